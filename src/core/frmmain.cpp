@@ -1,0 +1,171 @@
+#include "core/frmmain.h"
+
+#include "core/centerform.h"
+#include "core/pastetag.h"
+#include "core/programvalues.h"
+#include "core/tabcontrol.h"
+#include "core/twips.h"
+#include "dialogs/opendialogs.h"
+#include "editors/editormenu.h"
+#include "snippets/snippetbuttons.h"
+#include "snippets/tabletab.h"
+#include "snippets/tagsnippets.h"
+#include "store/usertagstab.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace Tavix {
+
+namespace {
+
+constexpr int ClientWidth = 6690;
+constexpr int ClientHeight = 4080;
+
+QAction *addItem(QMenu *menu, const char *name, const char *caption)
+{
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    // Start-up, in order: the quote character, the layout, centring, the
+    // database, and the first user tag.
+    QuoteChar = QStringLiteral("\"");
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("HTML Tavix Tags"));
+    // A small face keeps every caption inside its twips-sized control.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+
+    buildMenus();
+    buildControls();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+
+    setPasteTagTitleSource([this] { return txtTitle->text(); });
+    setPasteTagMessageParent(this);
+
+    CenterForm(this);
+    m_userTagsTab->openAtStartup();
+
+    SSTab1->setCurrentIndex(0);
+    txtTitle->setFocus(Qt::OtherFocusReason);
+}
+
+frmMain::~frmMain()
+{
+    setPasteTagTitleSource({});
+    setPasteTagMessageParent(nullptr);
+}
+
+void frmMain::buildMenus()
+{
+    QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    connect(addItem(mnuFile, "mnuExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *mnuEdit = menuBar()->addMenu(QStringLiteral("&Editor"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    connect(addItem(mnuEdit, "mnuWp", "&WordPad"), &QAction::triggered, this, [this] { startWordPad(this); });
+    connect(addItem(mnuEdit, "mnuNotepad", "&Notepad"), &QAction::triggered, this, [this] { startNotepad(this); });
+    connect(addItem(mnuEdit, "mnuUsereditor", "&User Editor"), &QAction::triggered, this,
+        [this] { startUserEditor(this); });
+    connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this); });
+    mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
+    connect(
+        addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this, [this] { showSetPathsDialog(this); });
+}
+
+void frmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setFixedSize(Twips::pixelSize(this, ClientWidth, ClientHeight));
+    setCentralWidget(client);
+
+    Label1 = new QLabel(QStringLiteral("Document Title"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Twips::place(Label1, 120, 120, 1080, 195);
+    Label1->adjustSize(); // the label sizes itself to its caption
+
+    txtTitle = new QLineEdit(client);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    Twips::place(txtTitle, 1320, 60, 5295, 375);
+
+    SSTab1 = new TabControl(client);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    Twips::place(SSTab1, 60, 480, 6555, 3555);
+
+    QWidget *tagsPage = SSTab1->addPage(QStringLiteral("Tags"));
+    QWidget *userTagsPage = SSTab1->addPage(QStringLiteral("User Tags"));
+    QWidget *tablePage = SSTab1->addPage(QStringLiteral("Table"));
+
+    for (QPushButton *button :
+        addSnippetButtons(tagsPage, tagsTabButtons(), [this](const SnippetButton &row) { tagButtonClicked(row); }))
+        m_tagsFocusOrder.append(button);
+    m_userTagsTab = new UserTagsTab(userTagsPage);
+    m_tableTab = new TableTab(tablePage);
+
+    setTabOrder();
+}
+
+void frmMain::setTabOrder()
+{
+    // Document Title, the tab strip, then each page's controls; the controls
+    // of hidden pages are skipped by the focus chain.
+    QList<QWidget *> chain { txtTitle, SSTab1->tabBar() };
+    chain += m_tagsFocusOrder;
+    chain += m_userTagsTab->focusOrder();
+    chain += m_tableTab->focusOrder();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void frmMain::tagButtonClicked(const SnippetButton &button)
+{
+    switch (button.action) {
+    case TagAction::Deliver: PasteTag(button.snippet); break;
+    case TagAction::OpenBaseFont:
+        FontMode = 1;
+        showFontDialog(this);
+        break;
+    case TagAction::OpenFont:
+        FontMode = 2;
+        showFontDialog(this);
+        break;
+    case TagAction::OpenImage: showImageDialog(this); break;
+    case TagAction::OpenColor: showColorDialog(this); break;
+    case TagAction::OpenForms: showFormsDialog(this); break;
+    }
+}
+
+void frmMain::LoadFields() { m_userTagsTab->LoadFields(); }
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // The first request to close ends the run: close the library, then let
+    // the application quit, which closes any window still open.
+    if (!m_libraryClosed) {
+        m_libraryClosed = true;
+        m_userTagsTab->closeLibrary();
+    }
+    event->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+} // namespace Tavix

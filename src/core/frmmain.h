@@ -1,0 +1,57 @@
+#pragma once
+// frmMain, the program's main window, and how the parts fit together:
+//  - txtTitle (Document Title) names the editor window; PasteTag() (core/)
+//    reads it on every delivery and hands the text to the platform's
+//    KeyboardDelivery (platform/), which activates that window and types.
+//  - SSTab1 holds three tabs. "Tags" and "Table" are built from the snippet
+//    tables in snippets/; every snippet button ends in PasteTag(). "User Tags"
+//    (store/) owns the library connection opened at start-up.
+//  - The five dialog buttons open the tag dialogs of dialogs/, the Editor
+//    menu starts programs and opens Set Paths (editors/).
+//  - Closing the window closes the library and ends the program.
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace Tavix {
+
+class TabControl;
+class TableTab;
+class UserTagsTab;
+struct SnippetButton;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Shows the current user tag record on the "User Tags" tab.
+    void LoadFields();
+
+    QLineEdit *titleBox() const { return txtTitle; }
+    TabControl *tabControl() const { return SSTab1; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void setTabOrder();
+    void tagButtonClicked(const SnippetButton &button);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtTitle = nullptr;
+    TabControl *SSTab1 = nullptr;
+    TableTab *m_tableTab = nullptr;
+    UserTagsTab *m_userTagsTab = nullptr;
+    QList<QWidget *> m_tagsFocusOrder;
+    bool m_libraryClosed = false;
+};
+
+} // namespace Tavix

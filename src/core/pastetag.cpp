@@ -1,0 +1,47 @@
+#include "core/pastetag.h"
+
+#include "core/messagebox.h"
+#include "platform/keyboarddelivery.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Tavix {
+
+namespace {
+
+struct PasteTagWiring {
+    std::function<QString()> titleSource;
+    QPointer<QWidget> messageParent;
+    KeyboardDelivery *backend = nullptr;
+};
+
+PasteTagWiring &wiring()
+{
+    static PasteTagWiring state;
+    return state;
+}
+
+} // namespace
+
+void setPasteTagTitleSource(std::function<QString()> titleSource) { wiring().titleSource = std::move(titleSource); }
+void setPasteTagMessageParent(QWidget *parent) { wiring().messageParent = parent; }
+void setPasteTagBackend(KeyboardDelivery *backend) { wiring().backend = backend; }
+
+void PasteTag(const QString &snippet)
+{
+    const PasteTagWiring &w = wiring();
+    const QString title = w.titleSource ? w.titleSource() : QString();
+    if (title.isEmpty()) {
+        MessageBox::beep();
+        MessageBox::show(w.messageParent, QStringLiteral("Need application title."), QStringLiteral("App Error"),
+            MessageBox::Critical);
+        return;
+    }
+    const DeliveryResult result
+        = w.backend ? w.backend->deliver(title, snippet) : DeliveryResult { DeliveryError::NoDisplay, 0, {} };
+    if (!result.ok())
+        MessageBox::show(w.messageParent, TagErrorMessage, QStringLiteral("Tag Error"), MessageBox::Critical);
+}
+
+} // namespace Tavix

@@ -1,0 +1,28 @@
+#pragma once
+// Values shared by the whole program: set at start-up or by a few handlers,
+// read everywhere else.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace Tavix {
+
+// Caption of message boxes that name none of their own.
+inline const QString ApplicationTitle = QStringLiteral("Tavix HTML");
+
+// One double-quote character; set as the very first step of start-up.
+extern QString QuoteChar;
+
+// 2 = the font dialog builds <font>, 1 = <basefont>; 0 until FONT or BASEFONT.
+extern qint16 FontMode;
+
+// Command texts of the four external programs, empty when not set.
+extern QString Wordpadpath;
+extern QString NotepadPath;
+extern QString UserEditorPath;
+extern QString BrowserPath;
+
+// Full path of the database file, built once at start-up.
+extern QString DatabasePath;
+
+} // namespace Tavix

@@ -1,0 +1,68 @@
+#include "snippets/tabletab.h"
+
+#include "core/pastetag.h"
+#include "core/twips.h"
+#include "snippets/snippetbuttons.h"
+#include "snippets/tablesnippets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Tavix {
+
+namespace {
+
+template <typename Widget> Widget *make(QWidget *page, const char *name, int left, int top, int width, int height)
+{
+    auto *widget = new Widget(page);
+    widget->setObjectName(QString::fromLatin1(name));
+    Twips::place(widget, left, top, width, height);
+    return widget;
+}
+
+QLabel *label(QWidget *page, const char *name, const char *caption, int top)
+{
+    auto *result = make<QLabel>(page, name, 60, top, 615, 255);
+    result->setText(QString::fromLatin1(caption));
+    return result;
+}
+
+} // namespace
+
+TableTab::TableTab(QWidget *page)
+    : QObject(page)
+{
+    const auto buttons
+        = addSnippetButtons(page, tableTabButtons(), [](const SnippetButton &row) { PasteTag(row.snippet); });
+    for (QPushButton *button : buttons)
+        m_focusOrder.append(button);
+
+    label(page, "Label3", "Columns", 2040);
+    txtTableColumn = make<QLineEdit>(page, "txtTableColumn", 780, 2040, 855, 285);
+    txtTableColumn->setMaxLength(2);
+    label(page, "Label2", "Rows", 2400);
+    txtTableRows = make<QLineEdit>(page, "txtTableRows", 780, 2400, 855, 285);
+    txtTableRows->setMaxLength(2);
+    Command67 = make<QPushButton>(page, "Command67", 1740, 2280, 675, 375);
+    Command67->setText(QStringLiteral("Build"));
+    Command67->setAutoDefault(false);
+    label(page, "Label4", "Caption", 2760);
+    txtCaption = make<QLineEdit>(page, "txtCaption", 780, 2760, 1695, 285);
+    chkBorder = make<QCheckBox>(page, "chkBorder", 780, 3120, 855, 255);
+    chkBorder->setText(QStringLiteral("Border"));
+
+    connect(Command67, &QPushButton::clicked, this, &TableTab::buildClicked);
+    m_focusOrder << txtTableColumn << txtTableRows << Command67 << txtCaption << chkBorder;
+}
+
+void TableTab::buildClicked()
+{
+    const auto table
+        = buildTable(txtTableRows->text(), txtTableColumn->text(), txtCaption->text(), chkBorder->isChecked());
+    if (table)
+        PasteTag(*table);
+}
+
+} // namespace Tavix

@@ -1,0 +1,34 @@
+#pragma once
+// The "Table" tab: its sixteen snippet buttons and the table builder.
+
+#include <QList>
+#include <QObject>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace Tavix {
+
+class TableTab : public QObject {
+    Q_OBJECT
+public:
+    explicit TableTab(QWidget *page);
+
+    // The tab's controls in keyboard order.
+    QList<QWidget *> focusOrder() const { return m_focusOrder; }
+
+    // Build: delivers the whole table, or nothing when a count is 0.
+    void buildClicked();
+
+private:
+    QLineEdit *txtTableColumn = nullptr;
+    QLineEdit *txtTableRows = nullptr;
+    QLineEdit *txtCaption = nullptr;
+    QCheckBox *chkBorder = nullptr;
+    QPushButton *Command67 = nullptr;
+    QList<QWidget *> m_focusOrder;
+};
+
+} // namespace Tavix
