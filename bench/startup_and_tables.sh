@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Prints, for mousepad, featherpad and xterm (cat), how long each takes from
+# start to its window being shown, and how fast the 10 x 10 and 99 x 99
+# tables of the table builder arrive in it through the tool, next to
+# `xdotool type` (default delay) typing the same text in the same run.
+# A figure-printing program, not a test: it asserts nothing.
+#
+# Usage: bench/startup_and_tables.sh [path/to/tavix]
+#   BENCH_RUNS=5        start-up runs per editor (the median is printed)
+#   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
+#                       twenty minutes per editor at its 12 ms per key)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tests/e2e/lib.sh"
+
+tavix=${1:-$here/../build/src/tavix}
+runs=${BENCH_RUNS:-5}
+editors=(mousepad featherpad xterm)
+
+e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon "${editors[@]}"
+e2e_begin
+e2e_configure_editors
+e2e_start_display
+e2e_start_tavix "$tavix"
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
+per_second() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", n / t }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Like `xdotool search --sync`, but polling every 20 ms rather than 500.
+wait_shown() {
+    local pattern
+    pattern=$(e2e_title_pattern "$1")
+    until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do sleep 0.02; done
+}
+
+start_seconds() {
+    local editor=$1 start
+    start=$(now)
+    e2e_launch_editor "$editor" "$E2E_DIR/start.txt"
+    wait_shown "$EDITOR_TITLE"
+    elapsed "$start" "$(now)"
+    e2e_close_editor
+}
+
+# The table builder's text for rows x columns, no caption, no border, as
+# the editor holds it (CR typed as Enter).
+table_text() {
+    local rows=$1 columns=$2 row cells=""
+    for ((c = 0; c < columns; c++)); do cells+=$'<td></td>\n'; done
+    row=$'<tr>\n'"$cells"$'</tr>\n'
+    local text=$'<table>\n'
+    for ((r = 0; r < rows; r++)); do text+=$row; done
+    printf '%s' "$text"$'</table>\n'
+}
+
+# Delivers the table with the tool (sender "tool") or xdotool, then prints
+# characters per second up to the last key sent and whether it arrived
+# exactly.
+deliver_rate() {
+    local editor=$1 sender=$2 size=$3 expected=$4
+    local file="$E2E_DIR/table.txt" start finish arrived
+    e2e_open_editor "$editor" "$file"
+    if [[ $sender == tool ]]; then
+        tavix_set_title "$EDITOR_TITLE"
+        tavix_show_tab 2
+        tavix_fill "$size" tavix_click_on_tab 780 2040 855 285
+        tavix_fill "$size" tavix_click_on_tab 780 2400 855 285
+        tavix_fill "" tavix_click_on_tab 780 2760 1695 285
+        start=$(now)
+        tavix_click_on_tab 1740 2280 675 375 # Build
+        finish=$(e2e_wait_quiet "$TAVIX_PID" 3600)
+    else
+        e2e_activate "$EDITOR_WID"
+        start=$(now)
+        # xdotool types a newline as Linefeed, which editors ignore; CR is Return.
+        xdotool type -- "${expected//$'\n'/$'\r'}"
+        finish=$(now)
+    fi
+    e2e_read_editor "$editor" "$file" 1
+    [[ $editor == xterm ]] || e2e_close_editor
+    cmp -s "$file" <(printf '%s' "$expected") && arrived=yes || arrived=no
+    printf '%-10s %-8s %2sx%-2s %6d chars %7s chars/s  exact: %s\n' "$editor" "$sender" "$size" "$size" \
+        "${#expected}" "$(per_second "${#expected}" "$(elapsed "$start" "$finish")")" "$arrived"
+}
+
+echo "== start to main window shown (median of $runs runs)"
+for editor in "${editors[@]}"; do
+    times=()
+    for ((run = 0; run < runs; run++)); do times+=("$(start_seconds "$editor")"); done
+    printf '%-10s %6.0f ms\n' "$editor" "$(awk -v s="$(median "${times[@]}")" 'BEGIN { print s * 1000 }')"
+done
+
+echo "== tables delivered (rate up to the last key sent)"
+# (the x keeps the final newline from being stripped)
+small=$(table_text 10 10; echo x) && small=${small%x}
+big=$(table_text 99 99; echo x) && big=${big%x}
+for editor in "${editors[@]}"; do
+    deliver_rate "$editor" tool 10 "$small"
+    deliver_rate "$editor" xdotool 10 "$small"
+    deliver_rate "$editor" tool 99 "$big"
+    if [[ "${BENCH_XDOTOOL_BIG:-0}" == 1 ]]; then
+        deliver_rate "$editor" xdotool 99 "$big"
+    fi
+done

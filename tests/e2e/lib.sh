@@ -1,0 +1,377 @@
+# Helpers for driving the real tavix binary as a user would: a private X
+# server with a window manager, real editors, mouse clicks at the controls'
+# places, and the editors' saved text read back. Sourced by the end-to-end
+# tests, the demo and the benchmark; needs bash.
+
+set -euo pipefail
+
+# Every process we start, killed in reverse order on exit.
+E2E_PIDS=()
+E2E_DIR=""
+
+# Client area of the main window and the tab control's place in it, in
+# twips; the X server runs at 96 DPI, so 15 twips make one pixel.
+readonly E2E_TWIPS_PER_PIXEL=15
+readonly E2E_CLIENT_HEIGHT_TWIPS=4080
+readonly E2E_TAB_LEFT_TWIPS=60
+readonly E2E_TAB_TOP_TWIPS=480
+readonly E2E_BUTTON_HEIGHT_TWIPS=375
+# Centres of the tabs "Tags", "User Tags" and "Table" on the tab strip, in
+# pixels from the tab control's top-left (DejaVu Sans at 8 points).
+readonly E2E_TAB_STRIP_X=(24 87 152)
+readonly E2E_TAB_STRIP_Y=11
+
+e2e_log() { echo "-- $*" >&2; }
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Exits with 77 (ctest's "skipped") when a program the run needs is missing.
+e2e_require() {
+    local program
+    for program in "$@"; do
+        command -v "$program" >/dev/null 2>&1 || {
+            echo "SKIP: $program is not installed (scripts/setup.sh installs it)" >&2
+            exit 77
+        }
+    done
+}
+
+# Polls a command every 0.1 s until it succeeds; fails after the timeout.
+e2e_wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || e2e_fail "timed out after ${seconds}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+# A private home, so that the editors start with our settings and leave
+# nothing behind. E2E_KEEP=1 keeps the folder for a look after the run.
+e2e_begin() {
+    E2E_DIR=$(mktemp -d "${E2E_WORKDIR:-${TMPDIR:-/tmp}}/tavix-e2e.XXXXXX")
+    export HOME="$E2E_DIR/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GDK_SCALE
+    export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile QT_AUTO_SCREEN_SCALE_FACTOR=0
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+e2e_cleanup() {
+    local status=$? i pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[i]}
+        kill -TERM "$pid" 2>/dev/null || continue
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    if [[ -n "$E2E_DIR" && "${E2E_KEEP:-0}" != 1 ]]; then
+        rm -rf "$E2E_DIR"
+    elif [[ -n "$E2E_DIR" ]]; then
+        echo "kept $E2E_DIR" >&2
+    fi
+    exit "$status"
+}
+
+# Runs a program in the background, remembered for the clean-up.
+e2e_spawn() {
+    "$@" >>"$E2E_DIR/processes.log" 2>&1 &
+    E2E_PIDS+=("$!")
+}
+
+e2e_last_pid() { echo "${E2E_PIDS[-1]}"; }
+
+# Starts Xvfb on the first free display from E2E_FIRST_DISPLAY (70) on, at
+# 96 DPI, then a private session bus and openbox as the window manager.
+e2e_start_display() {
+    local display=${E2E_FIRST_DISPLAY:-70} last
+    last=$((display + 40))
+    while ((display <= last)); do
+        if [[ ! -e "/tmp/.X$display-lock" && ! -e "/tmp/.X11-unix/X$display" ]]; then
+            Xvfb ":$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+            local pid=$!
+            local tries=50
+            while ((tries-- > 0)) && kill -0 "$pid" 2>/dev/null && ! DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; do
+                sleep 0.1
+            done
+            if kill -0 "$pid" 2>/dev/null && DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+                E2E_PIDS+=("$pid")
+                export DISPLAY=":$display"
+                break
+            fi
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+        display=$((display + 1))
+    done
+    [[ -n "${DISPLAY:-}" ]] || e2e_fail "no free X display from ${E2E_FIRST_DISPLAY:-70} to $last"
+    e2e_log "X server on $DISPLAY"
+
+    local bus
+    bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+    E2E_PIDS+=("${bus##*$'\n'}")
+
+    e2e_spawn openbox --sm-disable
+    e2e_wait_for 20 "the window manager" e2e_window_manager_running
+}
+
+e2e_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# Quotes a window title for xdotool's regular expressions, whole title only.
+e2e_title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g')"; }
+
+# Waits for a window with exactly this title and prints its id.
+e2e_wait_window() {
+    local title=$1 seconds=${2:-30} found
+    found=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$(e2e_title_pattern "$title")") \
+        || e2e_fail "no window titled '$title' within ${seconds}s"
+    echo "${found%%$'\n'*}"
+}
+
+e2e_window_exists() { xdotool search --onlyvisible --name "$(e2e_title_pattern "$1")" >/dev/null 2>&1; }
+
+# Moves a window out of the way of the tool, which sits in the middle.
+e2e_park_window() {
+    xdotool windowsize --sync "$1" 400 300 2>/dev/null || true
+    xdotool windowmove --sync "$1" 0 0 2>/dev/null || true
+}
+
+# --- the tool -----------------------------------------------------------
+
+TAVIX_WID=""
+TAVIX_PID=""
+TAVIX_CLIENT_X=0
+TAVIX_CLIENT_Y=0
+
+# Starts the tool and finds its client area: below the menu bar, whose height
+# is the window's height less the client area's 4080 twips.
+e2e_start_tavix() {
+    local binary=$1
+    [[ -x "$binary" ]] || e2e_fail "no tavix binary at $binary"
+    e2e_spawn "$binary"
+    TAVIX_PID=$(e2e_last_pid)
+    TAVIX_WID=$(e2e_wait_window "HTML Tavix Tags")
+    local x y height
+    x=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left X/ { print $NF }')
+    y=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left Y/ { print $NF }')
+    height=$(xwininfo -id "$TAVIX_WID" | awk '/Height:/ { print $NF }')
+    TAVIX_CLIENT_X=$x
+    TAVIX_CLIENT_Y=$((y + height - E2E_CLIENT_HEIGHT_TWIPS / E2E_TWIPS_PER_PIXEL))
+    e2e_log "tool window $TAVIX_WID, client area at $TAVIX_CLIENT_X,$TAVIX_CLIENT_Y"
+}
+
+e2e_click_pixel() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# Clicks the middle of a control placed at left, top, width, height twips
+# in the client area.
+tavix_click_client() {
+    local left=$1 top=$2 width=$3 height=$4
+    e2e_click_pixel $((TAVIX_CLIENT_X + (left + width / 2) / E2E_TWIPS_PER_PIXEL)) \
+        $((TAVIX_CLIENT_Y + (top + height / 2) / E2E_TWIPS_PER_PIXEL))
+    sleep 0.2
+}
+
+# The same for a control on a tab, placed relative to the tab control.
+tavix_click_on_tab() {
+    tavix_click_client $((E2E_TAB_LEFT_TWIPS + $1)) $((E2E_TAB_TOP_TWIPS + $2)) "$3" "$4"
+}
+
+# A snippet button at left, top, width twips on its tab.
+tavix_click_button() { tavix_click_on_tab "$1" "$2" "$3" "$E2E_BUTTON_HEIGHT_TWIPS"; }
+
+# 0 "Tags", 1 "User Tags", 2 "Table".
+tavix_show_tab() {
+    e2e_click_pixel $((TAVIX_CLIENT_X + E2E_TAB_LEFT_TWIPS / E2E_TWIPS_PER_PIXEL + E2E_TAB_STRIP_X[$1])) \
+        $((TAVIX_CLIENT_Y + E2E_TAB_TOP_TWIPS / E2E_TWIPS_PER_PIXEL + E2E_TAB_STRIP_Y))
+    sleep 0.3
+}
+
+# Replaces a text box's text by clicking into it and typing.
+tavix_fill() {
+    local text=$1
+    shift
+    "$@"
+    xdotool key ctrl+a BackSpace
+    [[ -z "$text" ]] || xdotool type --delay 20 -- "$text"
+}
+
+tavix_set_title() { tavix_fill "$1" tavix_click_client 1320 60 5295 375; }
+
+# The table builder on the tab "Table": rows, columns, caption, border (0/1).
+tavix_build_table() {
+    local rows=$1 columns=$2 caption=$3 border=$4
+    tavix_show_tab 2
+    tavix_fill "$columns" tavix_click_on_tab 780 2040 855 285
+    tavix_fill "$rows" tavix_click_on_tab 780 2400 855 285
+    tavix_fill "$caption" tavix_click_on_tab 780 2760 1695 285
+    if ((border)); then
+        tavix_click_on_tab 780 3120 855 255
+    fi
+    tavix_click_on_tab 1740 2280 675 375
+}
+
+# The CPU time and context switches of every thread of a process: a figure
+# that stands still only while the process sleeps with nothing to do.
+e2e_activity() {
+    local task stat total=0 fields
+    for task in /proc/"$1"/task/*; do
+        stat=$(<"$task/stat") || continue
+        read -r -a fields <<<"${stat##*) }"
+        total=$((total + fields[11] + fields[12]))
+        total=$((total + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status")))
+    done 2>/dev/null
+    echo "$total"
+}
+
+# Waits until the tool has stopped sending keys: its activity stands still
+# for a second. Prints the seconds (since the epoch) of the last change.
+e2e_wait_quiet() {
+    local pid=$1 seconds=${2:-600}
+    local deadline=$((SECONDS + seconds)) last now changed_at quiet_since
+    last=$(e2e_activity "$pid")
+    changed_at=$(date +%s.%N)
+    quiet_since=$SECONDS
+    while true; do
+        sleep 0.2
+        now=$(e2e_activity "$pid")
+        if [[ "$now" != "$last" ]]; then
+            last=$now
+            changed_at=$(date +%s.%N)
+            quiet_since=$SECONDS
+        elif ((SECONDS - quiet_since >= 2)); then
+            break
+        fi
+        ((SECONDS < deadline)) || e2e_fail "process $pid still busy after ${seconds}s"
+    done
+    echo "$changed_at"
+}
+
+# --- editors ---------------------------------------------------------------
+# Each editor gets settings that keep the typed text as typed: no
+# auto-indent, no closing brackets, no line added on save, no session
+# restore. e2e_open_EDITOR FILE starts it on FILE (created empty) and sets
+# EDITOR_TITLE and EDITOR_WID; e2e_read_EDITOR FILE leaves the editor's text
+# in FILE and closes it.
+
+EDITOR_TITLE=""
+EDITOR_WID=""
+EDITOR_PID=""
+
+e2e_configure_editors() {
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_CONFIG_HOME/featherpad"
+    cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<'EOF'
+[org/xfce/mousepad/preferences/view]
+auto-indent=false
+insert-spaces=false
+match-braces=false
+smart-home-end='disabled'
+[org/xfce/mousepad/preferences/file]
+add-last-end-of-line=false
+session-restore='never'
+monitor-changes=false
+[org/xfce/mousepad/preferences/window]
+path-in-title=false
+remember-size=false
+remember-state=false
+EOF
+    cat >"$XDG_CONFIG_HOME/featherpad/fp.conf" <<'EOF'
+[text]
+appendEmptyLine=false
+autoBracket=false
+autoReplace=false
+autoSave=false
+noIndent=true
+removeTrailingSpaces=false
+saveLastFilesList=false
+[window]
+size=@Size(400 300)
+startSize=@Size(400 300)
+EOF
+}
+
+# Starts the editor without waiting for its window.
+e2e_launch_editor() {
+    local editor=$1 file=$2
+    : >"$file"
+    case $editor in
+    mousepad)
+        e2e_spawn mousepad "$file"
+        EDITOR_TITLE="$(basename "$file") - Mousepad"
+        ;;
+    featherpad)
+        e2e_spawn featherpad "$file"
+        EDITOR_TITLE=$file
+        ;;
+    xterm)
+        EDITOR_TITLE="tavix-e2e $(basename "$file")"
+        e2e_spawn xterm -T "$EDITOR_TITLE" -geometry 60x16+0+0 -fa Monospace -fs 10 -xrm '*allowTitleOps: false' \
+            -e sh -c 'exec cat >"$1"' sh "$file"
+        ;;
+    *) e2e_fail "unknown editor $editor" ;;
+    esac
+    EDITOR_PID=$(e2e_last_pid)
+}
+
+e2e_open_editor() {
+    e2e_launch_editor "$@"
+    EDITOR_WID=$(e2e_wait_window "$EDITOR_TITLE")
+    e2e_park_window "$EDITOR_WID"
+}
+
+e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+e2e_title_is() { [[ "$(xdotool getwindowname "$1" 2>/dev/null)" == "$2" ]]; }
+e2e_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+e2e_activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowactivate "$1"
+    e2e_wait_for 10 "window $1 to take the focus" e2e_is_active "$1"
+}
+
+# Saves the editor's text into its file (for xterm: ends cat's input; a
+# last partial line needs one ctrl+d to flush it and one more to end).
+e2e_read_editor() {
+    local editor=$1 file=$2 ends_with_newline=${3:-1}
+    e2e_activate "$EDITOR_WID"
+    if [[ $editor == xterm ]]; then
+        xdotool key ctrl+d
+        if ((!ends_with_newline)); then
+            sleep 0.3
+            xdotool key ctrl+d
+        fi
+        e2e_wait_for 20 "cat to reach the end of its input" e2e_gone "$EDITOR_PID"
+    else
+        xdotool key ctrl+s
+        e2e_wait_for 20 "the editor to save" e2e_title_is "$EDITOR_WID" "$EDITOR_TITLE"
+        sleep 0.3
+    fi
+}
+
+# Closes the editor without saving (its text is already read).
+e2e_close_editor() {
+    kill -TERM "$EDITOR_PID" 2>/dev/null || true
+    e2e_wait_for 10 "the editor to close" e2e_gone "$EDITOR_PID"
+}
+
+# Fails with both texts shown when a file does not hold exactly the text.
+e2e_expect_file() {
+    local file=$1 expected=$2 what=$3
+    if ! cmp -s "$file" <(printf '%s' "$expected"); then
+        echo "expected:" >&2
+        printf '%s' "$expected" | od -c | head -n 40 >&2
+        echo "got:" >&2
+        od -c "$file" | head -n 40 >&2
+        e2e_fail "$what"
+    fi
+}
