@@ -1,5 +1,6 @@
 #include "core/pastetag.h"
 
+#include "core/deliveryqueue.h"
 #include "core/messagebox.h"
 #include "platform/keyboarddelivery.h"
 
@@ -14,6 +15,7 @@ struct PasteTagWiring {
     std::function<QString()> titleSource;
     QPointer<QWidget> messageParent;
     KeyboardDelivery *backend = nullptr;
+    QPointer<DeliveryQueue> queue;
 };
 
 PasteTagWiring &wiring()
@@ -27,6 +29,14 @@ PasteTagWiring &wiring()
 void setPasteTagTitleSource(std::function<QString()> titleSource) { wiring().titleSource = std::move(titleSource); }
 void setPasteTagMessageParent(QWidget *parent) { wiring().messageParent = parent; }
 void setPasteTagBackend(KeyboardDelivery *backend) { wiring().backend = backend; }
+void setPasteTagQueue(DeliveryQueue *queue) { wiring().queue = queue; }
+
+QString tagErrorText(qsizetype typed, qsizetype total)
+{
+    if (typed <= 0)
+        return TagErrorMessage;
+    return TagErrorMessage + QStringLiteral("\n\nTyping stopped after %1 of %2 characters.").arg(typed).arg(total);
+}
 
 void PasteTag(const QString &snippet)
 {
@@ -41,7 +51,8 @@ void PasteTag(const QString &snippet)
     const DeliveryResult result
         = w.backend ? w.backend->deliver(title, snippet) : DeliveryResult { DeliveryError::NoDisplay, 0, {} };
     if (!result.ok())
-        MessageBox::show(w.messageParent, TagErrorMessage, QStringLiteral("Tag Error"), MessageBox::Critical);
+        MessageBox::show(w.messageParent, tagErrorText(result.typedCharacters, snippet.size()),
+            QStringLiteral("Tag Error"), MessageBox::Critical);
 }
 
 } // namespace Tavix

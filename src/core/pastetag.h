@@ -22,6 +22,14 @@ void setPasteTagTitleSource(std::function<QString()> titleSource);
 void setPasteTagMessageParent(QWidget *parent);
 void setPasteTagBackend(KeyboardDelivery *backend);
 
+// With a queue, PasteTag() checks the title, queues the text and returns at
+// once; the queue's owner reports failures. Without one it types in place.
+class DeliveryQueue;
+void setPasteTagQueue(DeliveryQueue *queue);
+
+// The message for a failed delivery; says how much arrived when some did.
+QString tagErrorText(qsizetype typed, qsizetype total);
+
 inline const QString TagErrorMessage
     = QStringLiteral("Error pasting tag.  Check to make sure editor is running and Title is styled correctly.");
 

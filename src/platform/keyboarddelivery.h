@@ -29,6 +29,9 @@ public:
     // Activates the window whose title matches and types text into it.
     // Nothing is typed unless the window was confirmed to hold the focus.
     virtual DeliveryResult deliver(const QString &windowTitle, const QString &text) = 0;
+    // True while the user holds the key that stops a delivery (Escape).
+    // Asked between the slices of a long text.
+    virtual bool stopKeyDown() { return false; }
 };
 
 // The backend for the platform the program runs on.
