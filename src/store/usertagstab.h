@@ -1,9 +1,18 @@
 #pragma once
 // The "User Tags" tab and the library connection it works on.
+//
+// Control arrays keep their index in the object name: lblLabels(2) is
+// "lblLabels_2".
+
+#include "store/libraryconnection.h"
 
 #include <QList>
 #include <QObject>
 
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace Tavix {
@@ -12,10 +21,15 @@ class UserTagsTab : public QObject {
     Q_OBJECT
 public:
     explicit UserTagsTab(QWidget *page);
+    ~UserTagsTab() override;
 
-    // Start-up: read the settings row, open the library, show its first row.
+    // Start-up: build DatabasePath beside the executable (or in the given
+    // folder), read the settings row, open the library, show its first row.
+    // A failure is reported once and ends these steps.
     void openAtStartup();
-    // Shows the current row of the library in the tab's boxes.
+    void openAtStartup(const QString &programFolder);
+    // Shows the current row of the library in the tab's boxes; empty boxes
+    // when there is none or it cannot be read.
     void LoadFields();
     // Exit: close the library connection, ignoring every failure.
     void closeLibrary();
@@ -23,7 +37,37 @@ public:
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
 
 private:
+    void buildControls(QWidget *page);
+    void loadFieldsOrThrow();
+    void showFields(const QString &id, const QString &name, const QString &tagText);
+    void reportFailure(const QString &description);
+    bool requireLibrary();
+
+    void firstClicked();
+    void previousClicked();
+    void nextClicked();
+    void lastClicked();
+    void addClicked();
+    void updateClicked();
+    void deleteClicked();
+    void pasteClicked();
+
+    QWidget *m_page;
+    QLabel *lblLabels_2 = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLabel *lblLabels_1 = nullptr;
+    QPlainTextEdit *txtTag = nullptr;
+    QLineEdit *txtID = nullptr;
+    QPushButton *cmdPaste = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *Command50 = nullptr;
+    QPushButton *Command49 = nullptr;
+    QPushButton *Command48 = nullptr;
+    QPushButton *Command47 = nullptr;
     QList<QWidget *> m_focusOrder;
+    Store::LibraryConnection m_library;
 };
 
 } // namespace Tavix
