@@ -162,6 +162,19 @@ e2e_start_tavix() {
     [[ -x "$binary" ]] || e2e_fail "no tavix binary at $binary"
     e2e_spawn "$binary"
     TAVIX_PID=$(e2e_last_pid)
+    # Without its database file next to it the tool says so before its
+    # window opens; the snippets work all the same.
+    local deadline=$((SECONDS + 30)) box
+    until e2e_window_exists "HTML Tavix Tags"; do
+        if e2e_window_exists "User Database Error"; then
+            e2e_log "warning: the tool reported a database error at start-up; going on without its library"
+            box=$(e2e_wait_window "User Database Error")
+            e2e_activate "$box"
+            xdotool key Return
+        fi
+        ((SECONDS < deadline)) || e2e_fail "the tool's window did not open within 30s"
+        sleep 0.1
+    done
     TAVIX_WID=$(e2e_wait_window "HTML Tavix Tags")
     local x y height
     x=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left X/ { print $NF }')
