@@ -1,19 +1,123 @@
-#include "platform/keyboarddelivery.h"
+#include "platform/x11/x11delivery.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/x11/keyplan.h"
+#include "platform/x11/x11activation.h"
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11keymapreader.h"
+#include "platform/x11/x11keysender.h"
+#include "platform/x11/x11windows.h"
+
+#include <X11/extensions/XTest.h>
 
 namespace Tavix {
 
+namespace X11 {
+
 namespace {
 
-class UnavailableDelivery final : public KeyboardDelivery {
+// How long the window gets to take the focus after we asked for it.
+constexpr std::chrono::milliseconds FocusWait(500);
+
+DeliveryResult failure(DeliveryError error, const char *detail, qsizetype typed = 0)
+{
+    return { error, typed, QString::fromLatin1(detail) };
+}
+
+bool hasXTest(Display *dpy)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(dpy, &event, &error, &major, &minor);
+}
+
+// An unmapped window of ours, for server timestamps.
+class HelperWindow {
 public:
-    DeliveryResult deliver(const QString &, const QString &) override
+    explicit HelperWindow(X11Connection &connection_)
+        : connection(connection_)
     {
-        return { DeliveryError::NoDisplay, 0, QStringLiteral("no keyboard backend") };
+        XSetWindowAttributes attributes {};
+        attributes.event_mask = PropertyChangeMask;
+        window = XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+            CopyFromParent, CWEventMask, &attributes);
     }
+    ~HelperWindow()
+    {
+        if (!connection.lost())
+            XDestroyWindow(connection.display(), window);
+    }
+    Window id() const { return window; }
+
+private:
+    X11Connection &connection;
+    Window window = 0;
 };
 
 } // namespace
 
-std::unique_ptr<KeyboardDelivery> createPlatformDelivery() { return std::make_unique<UnavailableDelivery>(); }
+std::vector<unsigned long> ownTopLevelWindows()
+{
+    std::vector<unsigned long> windows;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->testAttribute(Qt::WA_WState_Created) && widget->internalWinId())
+            windows.push_back(widget->internalWinId());
+    return windows;
+}
+
+DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &text)
+{
+    const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return failure(DeliveryError::NoDisplay, "cannot open the X display");
+    Display *dpy = connection->display();
+    if (!hasXTest(dpy))
+        return failure(DeliveryError::NoDisplay, "the X server has no XTEST extension");
+    if (!hasXkb(dpy))
+        return failure(DeliveryError::NoDisplay, "the X server has no XKEYBOARD extension");
+
+    const std::optional<Window> target = findWindowByTitle(*connection, windowTitle, ownTopLevelWindows());
+    if (connection->lost())
+        return failure(DeliveryError::NoDisplay, "connection to the display lost");
+    if (!target)
+        return failure(DeliveryError::WindowNotFound, "no window has that title");
+
+    const HelperWindow helper(*connection);
+    FocusCheck focus(*connection, *target);
+    requestActivation(*connection, *target, helper.id());
+    if (!focus.waitForFocus(FocusWait))
+        return failure(DeliveryError::ActivationFailed,
+            connection->lost() ? "connection to the display lost" : "the window did not take the focus");
+
+    const std::optional<KeymapModel> keymap = readKeymap(dpy);
+    if (!keymap)
+        return failure(DeliveryError::TypingFailed, "cannot read the keyboard map");
+    const KeyboardState state = readKeyboardState(dpy);
+    const KeyPlan plan = planKeys(text, *keymap, state.group);
+
+    TypingOutcome outcome;
+    {
+        KeySender sender(*connection, *keymap, state, *target);
+        sender.neutraliseHeldModifiers();
+        outcome = sender.type(plan, focus);
+    }
+    if (connection->lost())
+        return { DeliveryError::TypingFailed, outcome.typedUpTo, QStringLiteral("connection to the display lost") };
+    if (!outcome.failure.isEmpty())
+        return { DeliveryError::TypingFailed, outcome.typedUpTo, outcome.failure };
+    if (plan.plannedUpTo < text.size())
+        return failure(DeliveryError::TypingFailed, "no spare keycode for a character", plan.plannedUpTo);
+    DeliveryResult delivered; // no error (Xlib's None macro hides the name)
+    delivered.typedCharacters = text.size();
+    return delivered;
+}
+
+} // namespace X11
+
+std::unique_ptr<KeyboardDelivery> createPlatformDelivery() { return std::make_unique<X11::X11Delivery>(); }
 
 } // namespace Tavix

@@ -1,0 +1,28 @@
+#include "platform/x11/keymapmodel.h"
+
+namespace Tavix::X11 {
+
+int KeyDefinition::effectiveGroup(int activeGroup) const
+{
+    const int count = int(groups.size());
+    if (count == 0)
+        return 0;
+    if (activeGroup >= 0 && activeGroup < count)
+        return activeGroup;
+    switch (overflow) {
+    case GroupOverflow::Clamp: return activeGroup < 0 ? 0 : count - 1;
+    case GroupOverflow::Redirect: return redirectGroup < count ? redirectGroup : 0;
+    case GroupOverflow::Wrap: break;
+    }
+    return ((activeGroup % count) + count) % count;
+}
+
+bool KeymapModel::canHold(unsigned modifiers) const
+{
+    for (int bit = 0; bit < int(modifierKeys.size()); ++bit)
+        if ((modifiers & (1u << bit)) && modifierKeys[std::size_t(bit)] == 0)
+            return false;
+    return true;
+}
+
+} // namespace Tavix::X11

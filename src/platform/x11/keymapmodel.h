@@ -1,0 +1,48 @@
+#pragma once
+// A plain copy of the keyboard map as the X server holds it: for every key,
+// the symbol of each group and shift level and the modifiers that select the
+// level. Filled from the server by readKeymap() (x11keymapreader.h), or by
+// hand in tests, so that planning keys needs no display.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Tavix::X11 {
+
+using Keysym = std::uint32_t;
+
+// What XKB does with a group number the key has no symbols for.
+enum class GroupOverflow { Wrap, Clamp, Redirect };
+
+struct KeyLevel {
+    Keysym keysym = 0;
+    // The real modifiers to hold for this level; none when no modifier
+    // combination reaches it.
+    std::optional<unsigned> modifiers;
+};
+
+struct KeyDefinition {
+    int keycode = 0;
+    std::vector<std::vector<KeyLevel>> groups; // groups[group][level]
+    GroupOverflow overflow = GroupOverflow::Wrap;
+    int redirectGroup = 0;
+
+    // The group of this key that is used while the keyboard is in activeGroup.
+    int effectiveGroup(int activeGroup) const;
+};
+
+struct KeymapModel {
+    int groupCount = 1; // groups of the keyboard as a whole
+    std::vector<KeyDefinition> keys;
+    // Keycodes with no symbols at all, free to carry characters the map lacks.
+    std::vector<int> spareKeycodes;
+    // For each modifier bit (Shift, Lock, Control, Mod1..Mod5) a key that
+    // sets it when held, 0 when there is none we can press.
+    std::array<int, 8> modifierKeys {};
+
+    bool canHold(unsigned modifiers) const;
+};
+
+} // namespace Tavix::X11

@@ -1,0 +1,59 @@
+#pragma once
+// Turns a text into the key strokes that type it on a given keyboard map.
+// Pure: no display is needed, so every rule here is unit-tested.
+//
+// Rules: every character is typed as itself; CR, LF and a CR LF pair are each
+// one Enter (Return); Tab is the Tab key; other control characters are not
+// typed. A character is taken from the active group when it has it (with the
+// modifiers of its level), else from another group that is locked for the
+// stroke. Characters the map lacks are bound to spare keycodes: a pool that
+// lives for the whole text, slots reused least-recently-used once all are
+// taken, the rebinding placed at a step boundary so that the keys using a
+// slot are processed before it changes.
+
+#include "platform/x11/keymapmodel.h"
+
+#include <QString>
+#include <vector>
+
+namespace Tavix::X11 {
+
+inline constexpr int ActiveGroup = -1;
+
+struct KeyStroke {
+    int keycode = 0;
+    unsigned modifiers = 0; // real modifiers held around the key
+    int group = ActiveGroup; // group locked for the stroke, or the user's own
+    qsizetype textEnd = 0; // text position (UTF-16 units) reached once it is typed
+
+    friend bool operator==(const KeyStroke &, const KeyStroke &) = default;
+};
+
+struct SpareBinding {
+    int keycode = 0;
+    Keysym keysym = 0;
+
+    friend bool operator==(const SpareBinding &, const SpareBinding &) = default;
+};
+
+// Bindings are made before the step's strokes; a slot is never rebound
+// within one step.
+struct PlanStep {
+    std::vector<SpareBinding> bindings;
+    std::vector<KeyStroke> strokes;
+};
+
+struct KeyPlan {
+    std::vector<PlanStep> steps;
+    // How far the text is covered; short of its length only when a character
+    // needs a spare keycode and the map has none.
+    qsizetype plannedUpTo = 0;
+};
+
+KeyPlan planKeys(const QString &text, const KeymapModel &keymap, int activeGroup);
+
+// The symbol used to bind a character to a spare keycode: its Latin-1 or
+// legacy keysym where one exists, else the Unicode keysym.
+Keysym keysymForCharacter(char32_t character);
+
+} // namespace Tavix::X11

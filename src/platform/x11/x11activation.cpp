@@ -1,0 +1,111 @@
+#include "platform/x11/x11activation.h"
+
+#include "platform/x11/x11events.h"
+#include "platform/x11/x11properties.h"
+
+#include <X11/Xatom.h>
+#include <thread>
+
+namespace Tavix::X11 {
+
+namespace {
+
+bool hasEwmhWindowManager(X11Connection &connection)
+{
+    const Atom check = connection.atom("_NET_SUPPORTING_WM_CHECK");
+    const std::vector<unsigned long> wm = readProperty(connection, connection.root(), check, XA_WINDOW);
+    if (wm.empty())
+        return false;
+    // A stale value left by a window manager that has gone points nowhere.
+    const std::vector<unsigned long> self = readProperty(connection, Window(wm.front()), check, XA_WINDOW);
+    connection.takeError();
+    return !self.empty() && self.front() == wm.front();
+}
+
+// The child of the root that holds the window: its frame under a window
+// manager, the window itself without one.
+Window topAncestor(X11Connection &connection, Window window)
+{
+    for (Window parent = parentOf(connection, window); parent; parent = parentOf(connection, window))
+        window = parent;
+    return window;
+}
+
+} // namespace
+
+FocusCheck::FocusCheck(X11Connection &connection_, Window target_)
+    : connection(connection_)
+    , target(target_)
+{
+}
+
+bool FocusCheck::focusIsInTarget()
+{
+    if (connection.lost())
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection.display(), &focus, &revert);
+    XWindowAttributes attributes {};
+    const bool viewable
+        = XGetWindowAttributes(connection.display(), target, &attributes) && attributes.map_state == IsViewable;
+    if (connection.takeError() || connection.lost() || !viewable || focus == None || focus == PointerRoot)
+        return false;
+    if (focus == lastConfirmed)
+        return true;
+    for (Window window = focus; window; window = parentOf(connection, window))
+        if (window == target) {
+            lastConfirmed = focus;
+            return true;
+        }
+    return false;
+}
+
+bool FocusCheck::waitForFocus(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (focusIsInTarget())
+            return true;
+        if (connection.lost() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+Time currentServerTime(X11Connection &connection, Window helper)
+{
+    Display *dpy = connection.display();
+    const Atom stamp = connection.atom("_TAVIX_TIMESTAMP");
+    XChangeProperty(dpy, helper, stamp, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent event {};
+    const bool got = waitForEvent(
+        connection, [&](const XEvent &e) { return e.type == PropertyNotify && e.xproperty.window == helper; }, &event,
+        std::chrono::milliseconds(500));
+    return got ? event.xproperty.time : CurrentTime;
+}
+
+void requestActivation(X11Connection &connection, Window target, Window helper)
+{
+    Display *dpy = connection.display();
+    const Time now = currentServerTime(connection, helper);
+    if (hasEwmhWindowManager(connection)) {
+        const std::vector<unsigned long> active
+            = readProperty(connection, connection.root(), connection.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = connection.atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // source: a pager, which the window manager obeys
+        event.xclient.data.l[1] = long(now);
+        event.xclient.data.l[2] = active.empty() ? 0 : long(active.front());
+        XSendEvent(dpy, connection.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XRaiseWindow(dpy, topAncestor(connection, target));
+        XSetInputFocus(dpy, target, RevertToParent, now);
+    }
+    connection.takeError();
+}
+
+} // namespace Tavix::X11

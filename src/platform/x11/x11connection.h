@@ -1,0 +1,43 @@
+#pragma once
+// Our own connection to the X server, separate from the toolkit's. X errors
+// on it are recorded instead of ending the process, and a lost connection
+// makes lost() true instead of exiting; every step checks it and gives up.
+
+// Qt's headers go first: Xlib's macros would break them.
+#include <QString>
+#include <X11/Xlib.h>
+#include <memory>
+
+namespace Tavix::X11 {
+
+class X11Connection {
+public:
+    // Opens the display named by DISPLAY; null when there is none.
+    static std::unique_ptr<X11Connection> open();
+    ~X11Connection();
+    X11Connection(const X11Connection &) = delete;
+    X11Connection &operator=(const X11Connection &) = delete;
+
+    Display *display() const { return dpy; }
+    Window root() const { return DefaultRootWindow(dpy); }
+    Atom atom(const char *name) const { return XInternAtom(dpy, name, False); }
+
+    bool lost() const { return connectionLost; }
+    // The error code of the last failed request since the previous call, 0 if
+    // none; waits for the server to answer everything sent so far.
+    int takeError();
+
+private:
+    explicit X11Connection(Display *display);
+    static int onError(Display *display, XErrorEvent *event);
+    static int onIOError(Display *display);
+    static void onIOExit(Display *display, void *self);
+
+    Display *dpy = nullptr;
+    bool connectionLost = false;
+    int lastError = 0;
+    XErrorHandler previousErrorHandler = nullptr;
+    XIOErrorHandler previousIOErrorHandler = nullptr;
+};
+
+} // namespace Tavix::X11

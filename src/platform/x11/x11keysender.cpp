@@ -1,0 +1,203 @@
+#include "platform/x11/x11keysender.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <array>
+#include <thread>
+
+namespace Tavix::X11 {
+
+namespace {
+
+// Keys sent between two checks that the focus is still in the target.
+constexpr int BatchSize = 48;
+// How long a user gets to let go of Shift, Ctrl, Alt or Super.
+constexpr std::chrono::milliseconds ReleaseGrace(300);
+
+// The keys in the modifier map whose modifier is held, not locked.
+std::vector<int> holdableModifierKeycodes(Display *dpy)
+{
+    std::vector<int> keycodes;
+    XModifierKeymap *modmap = XGetModifierMapping(dpy);
+    if (!modmap)
+        return keycodes;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (bit == LockMapIndex)
+            continue;
+        for (int i = 0; i < modmap->max_keypermod; ++i)
+            if (const KeyCode keycode = modmap->modifiermap[bit * modmap->max_keypermod + i]) {
+                const KeySym keysym = XkbKeycodeToKeysym(dpy, keycode, 0, 0);
+                if (keysym != XK_Num_Lock && keysym != XK_Caps_Lock && keysym != XK_Shift_Lock)
+                    keycodes.push_back(keycode);
+            }
+    }
+    XFreeModifiermap(modmap);
+    return keycodes;
+}
+
+std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
+{
+    std::array<char, 32> keys {};
+    XQueryKeymap(dpy, keys.data());
+    std::vector<int> down;
+    for (int keycode : keycodes)
+        if (keys[std::size_t(keycode / 8)] & (1 << (keycode % 8)))
+            down.push_back(keycode);
+    return down;
+}
+
+} // namespace
+
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state, Window target)
+    : connection(connection_)
+    , keymap(keymap_)
+    , original(state)
+    , pacer(connection, target)
+    , lockedGroup(state.lockedGroup)
+{
+    Display *dpy = connection.display();
+    if (original.lockedModifiers)
+        XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, 0);
+    if (original.latchedModifiers)
+        XkbLatchModifiers(dpy, XkbUseCoreKbd, original.latchedModifiers, 0);
+}
+
+KeySender::~KeySender() { restore(); }
+
+void KeySender::neutraliseHeldModifiers()
+{
+    Display *dpy = connection.display();
+    const std::vector<int> modifierKeys = holdableModifierKeycodes(dpy);
+    const auto deadline = std::chrono::steady_clock::now() + ReleaseGrace;
+    std::vector<int> down = keysDown(dpy, modifierKeys);
+    while (!down.empty() && std::chrono::steady_clock::now() < deadline && !connection.lost()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        down = keysDown(dpy, modifierKeys);
+    }
+    for (int keycode : down)
+        XTestFakeKeyEvent(dpy, unsigned(keycode), False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void KeySender::press(int keycode)
+{
+    XTestFakeKeyEvent(connection.display(), unsigned(keycode), True, CurrentTime);
+    pressed.insert(keycode);
+}
+
+void KeySender::release(int keycode)
+{
+    XTestFakeKeyEvent(connection.display(), unsigned(keycode), False, CurrentTime);
+    pressed.erase(keycode);
+}
+
+void KeySender::holdModifiers(unsigned modifiers)
+{
+    for (int bit = 0; bit < 8; ++bit) {
+        const unsigned mask = 1u << bit;
+        const int keycode = keymap.modifierKeys[std::size_t(bit)];
+        if ((heldModifiers & mask) && !(modifiers & mask))
+            release(keycode);
+        else if (!(heldModifiers & mask) && (modifiers & mask))
+            press(keycode);
+    }
+    heldModifiers = modifiers;
+}
+
+void KeySender::lockGroup(int group)
+{
+    const int wanted = group == ActiveGroup ? original.lockedGroup : group;
+    if (wanted == lockedGroup)
+        return;
+    XkbLockGroup(connection.display(), XkbUseCoreKbd, unsigned(wanted));
+    lockedGroup = wanted;
+}
+
+void KeySender::bind(const std::vector<SpareBinding> &bindings)
+{
+    Display *dpy = connection.display();
+    for (const SpareBinding &binding : bindings) {
+        // The same symbol on both levels, so that no modifier changes it.
+        KeySym symbols[2] = { KeySym(binding.keysym), KeySym(binding.keysym) };
+        XChangeKeyboardMapping(dpy, binding.keycode, 2, symbols, 1);
+        bound.insert(binding.keycode);
+    }
+    // The server has the new map once it answers; the target is told by a
+    // MappingNotify that it reads before the keys that follow.
+    XSync(dpy, False);
+    XEvent event;
+    while (XCheckTypedEvent(dpy, MappingNotify, &event))
+        XRefreshKeyboardMapping(&event.xmapping);
+}
+
+TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus)
+{
+    TypingOutcome outcome;
+    qsizetype sentUpTo = 0;
+    int inBatch = 0;
+    const auto endBatch = [&]() -> bool {
+        if (inBatch == 0)
+            return true;
+        pacer.batchSent(inBatch);
+        inBatch = 0;
+        if (connection.lost()) {
+            outcome.failure = QStringLiteral("connection to the display lost");
+            return false;
+        }
+        if (!focus.focusIsInTarget()) {
+            outcome.failure = QStringLiteral("focus left the window");
+            return false;
+        }
+        outcome.typedUpTo = sentUpTo;
+        return true;
+    };
+
+    for (const PlanStep &step : plan.steps) {
+        if (!step.bindings.empty()) {
+            if (!endBatch())
+                return outcome;
+            if (!bound.empty())
+                pacer.drain(); // the keys on the slots being rebound are taken
+            bind(step.bindings);
+        }
+        for (const KeyStroke &stroke : step.strokes) {
+            lockGroup(stroke.group);
+            holdModifiers(stroke.modifiers);
+            press(stroke.keycode);
+            release(stroke.keycode);
+            sentUpTo = stroke.textEnd;
+            if (++inBatch == BatchSize && !endBatch())
+                return outcome;
+        }
+    }
+    holdModifiers(0);
+    lockGroup(ActiveGroup);
+    if (!endBatch())
+        return outcome;
+    outcome.typedUpTo = plan.plannedUpTo;
+    return outcome;
+}
+
+void KeySender::restore()
+{
+    if (connection.lost())
+        return;
+    Display *dpy = connection.display();
+    for (int keycode : std::set<int>(pressed))
+        release(keycode);
+    heldModifiers = 0;
+    lockGroup(ActiveGroup);
+    if (!bound.empty()) {
+        pacer.drain();
+        for (int keycode : bound) {
+            KeySym none[2] = { NoSymbol, NoSymbol };
+            XChangeKeyboardMapping(dpy, keycode, 2, none, 1);
+        }
+    }
+    if (original.lockedModifiers)
+        XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, original.lockedModifiers);
+    XSync(dpy, False);
+}
+
+} // namespace Tavix::X11

@@ -1,0 +1,55 @@
+#pragma once
+// Types a key plan with XTest into the focused target window.
+//
+// For the time of the delivery it takes the keyboard into a known state:
+// locked and latched modifiers cleared (CapsLock would turn letters), the
+// user's still-held modifiers released, the group locked where a stroke
+// needs another one, spare keycodes bound. All of it is put back when the
+// sender is destroyed, whether typing ended normally or not, and every key
+// it pressed is released.
+
+#include "platform/x11/keyplan.h"
+#include "platform/x11/x11activation.h"
+#include "platform/x11/x11keymapreader.h"
+#include "platform/x11/x11pacer.h"
+
+#include <QString>
+#include <set>
+
+namespace Tavix::X11 {
+
+struct TypingOutcome {
+    qsizetype typedUpTo = 0; // text position confirmed typed into the target
+    QString failure; // empty when all was typed
+};
+
+class KeySender {
+public:
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, Window target);
+    ~KeySender();
+    KeySender(const KeySender &) = delete;
+    KeySender &operator=(const KeySender &) = delete;
+
+    // Waits briefly for modifiers the user still holds, then releases them.
+    void neutraliseHeldModifiers();
+    TypingOutcome type(const KeyPlan &plan, FocusCheck &focus);
+
+private:
+    void press(int keycode);
+    void release(int keycode);
+    void holdModifiers(unsigned modifiers);
+    void lockGroup(int group);
+    void bind(const std::vector<SpareBinding> &bindings);
+    void restore();
+
+    X11Connection &connection;
+    const KeymapModel &keymap;
+    KeyboardState original;
+    TargetPacer pacer;
+    std::set<int> pressed;
+    std::set<int> bound;
+    unsigned heldModifiers = 0;
+    int lockedGroup;
+};
+
+} // namespace Tavix::X11

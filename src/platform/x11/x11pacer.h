@@ -1,0 +1,42 @@
+#pragma once
+// Keeps the typing in step with the target: after each batch of keys a
+// _NET_WM_PING goes to the target's client, which answers only once it has
+// read everything sent before it. With one batch in flight the target never
+// falls far behind, and before a spare keycode is rebound or restored we know
+// the keys that used it were taken. Clients that do not answer pings (xterm)
+// are paced by the server round-trip alone, and given a pause to settle
+// before the keyboard map changes under them.
+
+#include "platform/x11/x11connection.h"
+
+#include <chrono>
+
+namespace Tavix::X11 {
+
+class TargetPacer {
+public:
+    TargetPacer(X11Connection &connection, Window target);
+    ~TargetPacer();
+
+    // Call after sending a batch of keys: waits for the batch before it.
+    void batchSent(int keys);
+    // Waits until the target has taken every key sent so far.
+    void drain();
+    bool answersPings() const { return pings; }
+
+private:
+    void sendPing();
+    bool waitForAnswer(long id, std::chrono::milliseconds limit);
+    bool isAnswer(const XEvent &event) const;
+    void discardOtherEvents();
+
+    X11Connection &connection;
+    Window target;
+    Atom pingAtom;
+    bool pings = false;
+    long lastSent = 0;
+    long lastAnswered = 0;
+    int keysSinceAnswer = 0;
+};
+
+} // namespace Tavix::X11
