@@ -3,6 +3,7 @@
 #include <QString>
 #include <cmath>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -67,7 +68,17 @@ double leadingNumber(QStringView text)
     if (number.front() == '+')
         number.erase(0, 1);
     double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too many digits for a double: a whole part beyond the range is the
+        // infinite, a fraction below it is zero.
+        const bool negative = number.front() == '-';
+        const auto wholeEnd = std::find(number.begin(), number.end(), '.');
+        const bool large
+            = std::find_if(number.begin(), wholeEnd, [](char c) { return c >= '1' && c <= '9'; }) != wholeEnd;
+        value = large ? HUGE_VAL : 0.0;
+        return negative ? -value : value;
+    }
     return value;
 }
 

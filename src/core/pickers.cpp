@@ -1,0 +1,152 @@
+#include "core/pickers.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QQueue>
+#include <QRegularExpression>
+
+namespace Tavix {
+
+namespace {
+
+enum class Outcome { Chosen, Cancelled, Failed };
+
+struct Answer {
+    Outcome outcome = Outcome::Cancelled;
+    QString value;
+};
+
+struct TestState {
+    bool on = false;
+    QQueue<Answer> answers;
+    QList<Pickers::Asked> asked;
+};
+
+TestState &testState()
+{
+    static TestState state;
+    return state;
+}
+
+Answer nextTestAnswer(Pickers::Asked asked)
+{
+    TestState &test = testState();
+    test.asked.append(std::move(asked));
+    return test.answers.isEmpty() ? Answer {} : test.answers.dequeue();
+}
+
+bool hasWildcard(const QString &name) { return name.contains(u'*') || name.contains(u'?'); }
+
+// True when every pattern names a Windows program, which no file here is.
+bool onlyWindowsPrograms(const QStringList &patterns)
+{
+    static const QRegularExpression program(
+        QStringLiteral("^\\*\\.(exe|com|bat)$"), QRegularExpression::CaseInsensitiveOption);
+    return !patterns.isEmpty()
+        && std::all_of(patterns.begin(), patterns.end(), [](const QString &p) { return program.match(p).hasMatch(); });
+}
+
+// Keeps the picker's result rules in one place: a choice replaces the name,
+// a cancel keeps it and fails only when asked to.
+bool settle(const Answer &answer, bool cancelError, QString *name)
+{
+    switch (answer.outcome) {
+    case Outcome::Chosen: *name = answer.value; return true;
+    case Outcome::Cancelled: return !cancelError;
+    case Outcome::Failed: return false;
+    }
+    return false;
+}
+
+Answer askFile(QWidget *parent, const Picker &picker)
+{
+    if (testState().on)
+        return nextTestAnswer({ Pickers::Kind::File, picker.DialogTitle, picker.Filter, picker.FileName, {} });
+    QFileDialog dialog(parent, picker.DialogTitle);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = toolkitFilters(picker.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!picker.FileName.isEmpty() && !hasWildcard(picker.FileName))
+        dialog.selectFile(picker.FileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return { Outcome::Failed, {} };
+    return { Outcome::Chosen, files.first() };
+}
+
+Answer askFont(QWidget *parent, const Picker &picker)
+{
+    if (testState().on)
+        return nextTestAnswer({ Pickers::Kind::Font, picker.DialogTitle, {}, {}, picker.FontName });
+    QFontDialog dialog(parent);
+    if (!picker.DialogTitle.isEmpty())
+        dialog.setWindowTitle(picker.DialogTitle);
+    if (!picker.FontName.isEmpty())
+        dialog.setCurrentFont(QFont(picker.FontName));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return { Outcome::Chosen, dialog.selectedFont().family() };
+}
+
+} // namespace
+
+QStringList toolkitFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(u'|');
+    bool onlyPrograms = false;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        const QString joined = patterns.join(u' ').trimmed();
+        // The toolkit reads the patterns from the entry's last parentheses; a
+        // description that already ends in them is kept as it stands.
+        if (description.endsWith(u'(' + joined + u')'))
+            result.append(description);
+        else
+            result.append(description + QStringLiteral(" (") + joined + u')');
+        onlyPrograms = (i == 0 || onlyPrograms) && onlyWindowsPrograms(patterns);
+    }
+    if (onlyPrograms)
+        result.append(QStringLiteral("All files (*)"));
+    return result;
+}
+
+bool Picker::ShowOpen(QWidget *parent) { return settle(askFile(parent, *this), CancelError, &FileName); }
+
+bool Picker::ShowFont(QWidget *parent) { return settle(askFont(parent, *this), CancelError, &FontName); }
+
+std::optional<QString> browseForProgram(QWidget *parent, const QString &presetFileName)
+{
+    Picker CD1;
+    CD1.DialogTitle = QStringLiteral("Set Editor Path");
+    CD1.CancelError = true;
+    CD1.FileName = presetFileName;
+    CD1.Filter = QStringLiteral("Programs (*.exe)|*.exe");
+    if (!CD1.ShowOpen(parent))
+        return std::nullopt;
+    return CD1.FileName;
+}
+
+namespace Pickers {
+
+void setTestMode(bool on)
+{
+    testState() = TestState {};
+    testState().on = on;
+}
+
+void setNextFile(const QString &path) { testState().answers.enqueue({ Outcome::Chosen, path }); }
+void setNextFont(const QString &face) { testState().answers.enqueue({ Outcome::Chosen, face }); }
+void setNextCancel() { testState().answers.enqueue({ Outcome::Cancelled, {} }); }
+void setNextFailure() { testState().answers.enqueue({ Outcome::Failed, {} }); }
+
+QList<Asked> takeAsked() { return std::exchange(testState().asked, {}); }
+
+} // namespace Pickers
+
+} // namespace Tavix
