@@ -245,6 +245,14 @@ private slots:
         QVERIFY(!failureOf([&] { workspace->OpenDatabase(dir.path()); }).isEmpty());
     }
 
+    void makingTheFileNeverOverwritesALibrary()
+    {
+        QTemporaryDir dir;
+        const QString path = StoreFixture::makeDatabase(dir, ThreeTags);
+        QVERIFY(!failureOf([&] { createDatabaseFile(path); }).isEmpty());
+        QCOMPARE(StoreFixture::column(path, QStringLiteral("SELECT count(*) FROM UserHTML")), QVariantList { 3 });
+    }
+
     void missingTableFailsToOpenARowSet()
     {
         QTemporaryDir dir;
