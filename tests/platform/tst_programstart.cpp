@@ -1,8 +1,7 @@
 #include "platform/programstart.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "../editors/programprobe.h"
+
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -10,50 +9,22 @@
 
 using namespace Tavix;
 
-namespace {
-
-// A stand-in program: records its pid, its /proc stat line (for the session)
-// and its arguments, one a line, then renames the record into place so the
-// test never reads half of it.
-QByteArray recorderScript(const QString &record)
-{
-    const QByteArray path = QFile::encodeName(record);
-    return "#!/bin/sh\n{ echo $$; cat /proc/self/stat; for a; do printf '%s\\n' \"$a\"; done; } > '" + path
-        + ".tmp' && mv '" + path + ".tmp' '" + path + "'\n";
-}
-
-void writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    QVERIFY(file.setPermissions(permissions));
-}
-
-constexpr QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions NotExecutable = QFile::ReadOwner | QFile::WriteOwner;
-
-} // namespace
-
 class tst_ProgramStart : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QByteArray script = recorderScript(record());
-        writeFile(m_dir.filePath("my tools/editor.sh"), script, Executable);
-        writeFile(m_dir.filePath("editor.sh"), script, Executable);
-        writeFile(m_dir.filePath("bin/tavix-probe-editor"), script, Executable);
-        writeFile(m_dir.filePath("readonly.sh"), script, NotExecutable);
-        writeFile(m_dir.filePath("notes.txt"), "just some words\n", Executable);
-        qputenv("PATH", QFile::encodeName(m_dir.filePath("bin")) + ':' + qgetenv("PATH"));
+        QVERIFY(m_probe.isValid());
+        QVERIFY(m_probe.addProgram("my tools/editor.sh"));
+        QVERIFY(m_probe.addProgram("editor.sh"));
+        QVERIFY(m_probe.addProgram("bin/tavix-probe-editor"));
+        QVERIFY(m_probe.addProgram("readonly.sh", ProgramProbe::NotExecutable));
+        QVERIFY(m_probe.addFile("notes.txt", "just some words\n", ProgramProbe::Executable));
+        m_probe.prependToPath("bin");
     }
 
-    void init() { QFile::remove(record()); }
+    void init() { m_probe.clear(); }
 
     void shellWords_data()
     {
@@ -104,7 +75,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, failure);
 
-        const ProgramStart start = Tavix::startProgram(command.replace("{dir}", m_dir.path()));
+        const ProgramStart start = Tavix::startProgram(m_probe.expand(command));
 
         if (failure != 0) {
             QVERIFY(!start.started);
@@ -112,27 +83,18 @@ private slots:
             return;
         }
         QVERIFY2(start.started, qPrintable(start.error));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record()), 20000);
-        QFile file(record());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n');
-        lines.removeLast(); // the text ends in a line break
-        QVERIFY(lines.size() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_probe.hasRun(), 20000);
+        const ProgramProbe::Run run = m_probe.run();
+        QCOMPARE(run.arguments, arguments);
         // Its own session: the program leads it, and it is not ours.
-        const QString pid = lines.takeFirst();
-        const QString session = lines.takeFirst().section(')', -1).split(' ', Qt::SkipEmptyParts).value(3);
-        QCOMPARE(session, pid);
-        QVERIFY(session.toLongLong() != getsid(0));
-        QCOMPARE(lines, arguments);
+        QCOMPARE(run.session, run.pid);
+        QVERIFY(run.session.toLongLong() != getsid(0));
         // Once it ends it is reaped, not left behind as a zombie.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists("/proc/" + pid), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists("/proc/" + run.pid), 20000);
     }
 
 private:
-    QString record() const { return m_dir.filePath("ran"); }
-
-    QTemporaryDir m_dir;
+    ProgramProbe m_probe;
 };
-
 QTEST_GUILESS_MAIN(tst_ProgramStart)
 #include "tst_programstart.moc"

@@ -1,0 +1,225 @@
+// Planning the keys for a text on a small hand-made keyboard map, checked by
+// replaying the plan on that map: what the keys would produce must be the
+// text, whatever the characters and however few spare keycodes there are.
+
+#include "platform/x11/keyplan.h"
+
+#include <QTest>
+#include <map>
+#include <set>
+#include <xkbcommon/xkbcommon.h>
+
+using namespace Tavix::X11;
+
+namespace {
+
+constexpr unsigned Shift = 0x01;
+constexpr unsigned Level3 = 0x80; // Mod5
+constexpr unsigned Mod3 = 0x20; // no key holds it in this map
+
+enum Keycode { KeyA = 38, KeyE = 26, KeyOne = 10, KeyQ = 24, KeyDead = 48, KeyReturn = 36, KeyTab = 23 };
+
+KeyDefinition key(int keycode, std::vector<std::vector<KeyLevel>> groups)
+{
+    KeyDefinition definition;
+    definition.keycode = keycode;
+    definition.groups = std::move(groups);
+    return definition;
+}
+
+// A two-group map: Latin in group 0, Cyrillic on the A key in group 1.
+KeymapModel keymap(std::vector<int> spare)
+{
+    KeymapModel map;
+    map.groupCount = 2;
+    map.keys = {
+        key(KeyA, { { { 'a', 0u }, { 'A', Shift } }, { { 0x6c6 /* Cyrillic ef */, 0u }, { 0x6e6, Shift } } }),
+        key(KeyE, { { { 'e', 0u }, { 'E', Shift }, { 0x20ac /* EuroSign */, Level3 }, { 'E', Shift | Level3 } } }),
+        key(KeyOne, { { { '1', 0u }, { '!', Shift } } }),
+        key(KeyQ, { { { 'q', 0u }, { 'Q', Shift }, { '@', Mod3 } } }),
+        key(KeyDead, { { { 0xfe51 /* dead_acute */, 0u }, { '\'', Shift } } }),
+        key(KeyReturn, { { { 0xff0d, 0u } } }),
+        key(KeyTab, { { { 0xff09, 0u } } }),
+        key(50, { { { 0xffe1 /* Shift_L */, 0u } } }),
+        key(92, { { { 0xfe03 /* ISO_Level3_Shift */, 0u } } }),
+    };
+    map.modifierKeys[0] = 50;
+    map.modifierKeys[7] = 92;
+    map.spareKeycodes = std::move(spare);
+    return map;
+}
+
+// What typing the plan would produce: Enter and Tab as "\n" and "\t".
+QString replay(const KeyPlan &plan, const KeymapModel &map, int activeGroup)
+{
+    std::map<int, Keysym> boundNow;
+    QString produced;
+    for (const PlanStep &step : plan.steps) {
+        std::set<int> boundInStep;
+        for (const SpareBinding &binding : step.bindings) {
+            if (!boundInStep.insert(binding.keycode).second)
+                return QStringLiteral("<slot bound twice in one step>");
+            boundNow[binding.keycode] = binding.keysym;
+        }
+        for (const KeyStroke &stroke : step.strokes) {
+            Keysym keysym = 0;
+            if (boundNow.count(stroke.keycode)) {
+                keysym = boundNow[stroke.keycode];
+            } else {
+                for (const KeyDefinition &k : map.keys) {
+                    if (k.keycode != stroke.keycode)
+                        continue;
+                    const int group = k.effectiveGroup(stroke.group == ActiveGroup ? activeGroup : stroke.group);
+                    for (const KeyLevel &level : k.groups[std::size_t(group)])
+                        if (level.modifiers == stroke.modifiers) {
+                            keysym = level.keysym;
+                            break;
+                        }
+                }
+            }
+            if (keysym == 0xff0d)
+                produced += u'\n';
+            else
+                produced += QString::fromUcs4(std::array { char32_t(xkb_keysym_to_utf32(keysym)) }.data(), 1);
+        }
+    }
+    return produced;
+}
+
+std::vector<KeyStroke> allStrokes(const KeyPlan &plan)
+{
+    std::vector<KeyStroke> strokes;
+    for (const PlanStep &step : plan.steps)
+        strokes.insert(strokes.end(), step.strokes.begin(), step.strokes.end());
+    return strokes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(KeyStroke)
+
+class TestKeyPlan : public QObject {
+    Q_OBJECT
+private slots:
+    void strokeForCharacter_data();
+    void strokeForCharacter();
+    void lineBreaksAndControls_data();
+    void lineBreaksAndControls();
+    void replaysExactly_data();
+    void replaysExactly();
+    void missingCharactersShareFewSpareKeys();
+    void stopsWhereNoSpareKeyIsLeft();
+};
+
+void TestKeyPlan::strokeForCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("activeGroup");
+    QTest::addColumn<KeyStroke>("stroke");
+
+    QTest::newRow("plain") << "a" << 0 << KeyStroke { KeyA, 0, ActiveGroup, 1 };
+    QTest::newRow("shifted") << "!" << 0 << KeyStroke { KeyOne, Shift, ActiveGroup, 1 };
+    QTest::newRow("level three") << QStringLiteral("€") << 0 << KeyStroke { KeyE, Level3, ActiveGroup, 1 };
+    QTest::newRow("other group locked") << QStringLiteral("ф") << 0 << KeyStroke { KeyA, 0, 1, 1 };
+    QTest::newRow("active second group") << QStringLiteral("Ф") << 1 << KeyStroke { KeyA, Shift, ActiveGroup, 1 };
+    QTest::newRow("Latin from second group") << "a" << 1 << KeyStroke { KeyA, 0, 0, 1 };
+    QTest::newRow("one-group key wraps") << "1" << 1 << KeyStroke { KeyOne, 0, ActiveGroup, 1 };
+    QTest::newRow("level held with a Shift key") << "'" << 0 << KeyStroke { KeyDead, Shift, ActiveGroup, 1 };
+}
+
+void TestKeyPlan::strokeForCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, activeGroup);
+    QFETCH(KeyStroke, stroke);
+    const KeyPlan plan = planKeys(text, keymap({ 200 }), activeGroup);
+    QCOMPARE(allStrokes(plan), std::vector { stroke });
+    QVERIFY(plan.steps.front().bindings.empty());
+}
+
+void TestKeyPlan::lineBreaksAndControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("keycodes");
+    QTest::addColumn<std::vector<qsizetype>>("ends");
+
+    QTest::newRow("CR") << "a\rb" << std::vector<int> { KeyA, KeyReturn, 0 } << std::vector<qsizetype> { 1, 2, 3 };
+    QTest::newRow("LF") << "\n" << std::vector<int> { KeyReturn } << std::vector<qsizetype> { 1 };
+    QTest::newRow("CR LF is one Enter") << "\r\n" << std::vector<int> { KeyReturn } << std::vector<qsizetype> { 2 };
+    QTest::newRow("LF CR is two") << "\n\r" << std::vector<int> { KeyReturn, KeyReturn }
+                                  << std::vector<qsizetype> { 1, 2 };
+    QTest::newRow("CR CR LF") << "\r\r\n"
+                              << std::vector<int> { KeyReturn, KeyReturn } << std::vector<qsizetype> { 1, 3 };
+    QTest::newRow("Tab") << "\t" << std::vector<int> { KeyTab } << std::vector<qsizetype> { 1 };
+    QTest::newRow("other controls are not typed") << QStringLiteral("a\x01\x1b\x7f") + QChar(0xd800) + "a"
+                                                  << std::vector<int> { KeyA, KeyA } << std::vector<qsizetype> { 1, 6 };
+}
+
+void TestKeyPlan::lineBreaksAndControls()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, keycodes);
+    QFETCH(std::vector<qsizetype>, ends);
+    const KeyPlan plan = planKeys(text, keymap({ 200 }), 0);
+    std::vector<int> gotKeycodes;
+    std::vector<qsizetype> gotEnds;
+    for (const KeyStroke &stroke : allStrokes(plan)) {
+        // "b" is not on this map: it goes to the spare key.
+        gotKeycodes.push_back(stroke.keycode == 200 ? 0 : stroke.keycode);
+        gotEnds.push_back(stroke.textEnd);
+    }
+    QCOMPARE(gotKeycodes, keycodes);
+    QCOMPARE(gotEnds, ends);
+    QCOMPARE(plan.plannedUpTo, text.size());
+}
+
+void TestKeyPlan::replaysExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("spare");
+    QTest::addColumn<int>("activeGroup");
+
+    const QString mixed = QStringLiteral("Aa!€ф'´é ß—“”中😀\tq@Q\r\n");
+    QTest::newRow("roomy pool") << mixed << std::vector<int> { 200, 201, 202, 203, 204, 205, 206, 207, 208, 209 } << 0;
+    QTest::newRow("two spare keys") << mixed << std::vector<int> { 200, 201 } << 0;
+    QTest::newRow("one spare key") << mixed << std::vector<int> { 200 } << 1;
+    QTest::newRow("many distinct characters")
+        << QStringLiteral("αβγδεζηθικλμνξοπρστυφχψω").repeated(3) << std::vector<int> { 200, 201, 202 } << 0;
+}
+
+void TestKeyPlan::replaysExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, spare);
+    QFETCH(int, activeGroup);
+    const KeymapModel map = keymap(spare);
+    const KeyPlan plan = planKeys(text, map, activeGroup);
+    QCOMPARE(plan.plannedUpTo, text.size());
+    QString expected = text;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QCOMPARE(replay(plan, map, activeGroup), expected);
+}
+
+void TestKeyPlan::missingCharactersShareFewSpareKeys()
+{
+    // é and ü fill both keys; ñ then takes the older é slot, and é comes back
+    // on the other: both rebindings wait for a new step.
+    const KeyPlan plan = planKeys(QStringLiteral("éüñé"), keymap({ 200, 201 }), 0);
+    QCOMPARE(plan.steps.size(), std::size_t(2));
+    QCOMPARE(plan.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9 }, { 201, 0xfc } }));
+    QCOMPARE(plan.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1 }, { 201, 0xe9 } }));
+    // A character already bound is typed again without rebinding.
+    const KeyPlan repeated = planKeys(QStringLiteral("éüéüéü"), keymap({ 200, 201 }), 0);
+    QCOMPARE(repeated.steps.size(), std::size_t(1));
+    QCOMPARE(repeated.steps[0].bindings.size(), std::size_t(2));
+}
+
+void TestKeyPlan::stopsWhereNoSpareKeyIsLeft()
+{
+    const KeyPlan plan = planKeys(QStringLiteral("a\r€é!"), keymap({}), 0);
+    QCOMPARE(plan.plannedUpTo, 3);
+    QCOMPARE(allStrokes(plan).size(), std::size_t(3));
+}
+
+QTEST_GUILESS_MAIN(TestKeyPlan)
+#include "tst_keyplan.moc"

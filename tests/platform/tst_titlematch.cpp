@@ -1,0 +1,44 @@
+// Which window a title names among the windows on the screen.
+
+#include "platform/x11/titlematch.h"
+
+#include <QTest>
+
+using namespace Tavix::X11;
+
+class TestTitleMatch : public QObject {
+    Q_OBJECT
+private slots:
+    void choose_data();
+    void choose();
+};
+
+void TestTitleMatch::choose_data()
+{
+    QTest::addColumn<QStringList>("bottomToTop");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("chosen");
+
+    QTest::newRow("whole title, any case")
+        << QStringList { "Mousepad", "README - Mousepad" } << "readme - MOUSEPAD" << 1;
+    QTest::newRow("beginning of a title") << QStringList { "notes.txt - FeatherPad", "xterm" } << "NOTES" << 0;
+    QTest::newRow("whole title beats a higher prefix")
+        << QStringList { "Notes", "Notes - Mousepad", "Other" } << "notes" << 0;
+    QTest::newRow("highest of equal matches") << QStringList { "Draft", "Other", "draft" } << "Draft" << 2;
+    QTest::newRow("highest of prefix matches") << QStringList { "Draft 1", "Draft 2", "x" } << "draft" << 1;
+    QTest::newRow("middle of a title is no match") << QStringList { "My Notes" } << "Notes" << -1;
+    QTest::newRow("longer than the title") << QStringList { "Notes" } << "Notes 2" << -1;
+    QTest::newRow("spaces only are a title like any other") << QStringList { "Notes", "  x" } << "  " << 1;
+    QTest::newRow("empty title names nothing") << QStringList { "Notes" } << "" << -1;
+}
+
+void TestTitleMatch::choose()
+{
+    QFETCH(QStringList, bottomToTop);
+    QFETCH(QString, title);
+    QFETCH(int, chosen);
+    QCOMPARE(chooseByTitle(std::vector<QString>(bottomToTop.begin(), bottomToTop.end()), title), chosen);
+}
+
+QTEST_GUILESS_MAIN(TestTitleMatch)
+#include "tst_titlematch.moc"
