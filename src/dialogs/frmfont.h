@@ -1,0 +1,37 @@
+#pragma once
+// frmFont: builds a font tag (FontMode 2) or a basefont tag (FontMode 1)
+// from a face name, a size on the slider and an empty colour attribute. OK
+// accepts the dialog and leaves the tag in builtTag(); the opener delivers it
+// once the dialog is gone.
+
+#include "core/pickers.h"
+#include "dialogs/tagdialog.h"
+
+class QCheckBox;
+class QLineEdit;
+class QSlider;
+
+namespace Tavix {
+
+class frmFont : public TagDialog {
+    Q_OBJECT
+public:
+    explicit frmFont(QWidget *owner);
+
+    QString builtTag() const { return m_tag; }
+
+private:
+    void browseClicked();
+    void okClicked();
+
+    QLineEdit *txtFont = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QSlider *S1 = nullptr;
+    QCheckBox *chkColor = nullptr;
+    Picker CD;
+    QString m_tag;
+};
+
+} // namespace Tavix

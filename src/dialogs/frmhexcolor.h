@@ -1,0 +1,36 @@
+#pragma once
+// frmHexColor, the colour palette: sixteen swatches and a colour mixed on
+// three scroll bars, each delivered as "#RRGGBB". Stays open after every
+// delivery.
+
+#include "dialogs/tagdialog.h"
+
+#include <array>
+
+class QLabel;
+class QScrollBar;
+
+namespace Tavix {
+
+class ClickLabel;
+
+class frmHexColor : public TagDialog {
+    Q_OBJECT
+public:
+    explicit frmHexColor(QWidget *owner);
+
+    // The mixed colour: the red, green and blue bars' values.
+    QString GetHex() const;
+
+private:
+    void scrollChanged(int index);
+    void showMix();
+
+    std::array<ClickLabel *, 16> lblColor {};
+    std::array<QLabel *, 3> lblRed {};
+    std::array<QScrollBar *, 3> HScroll1 {};
+    ClickLabel *lblRGB = nullptr;
+    QPushButton *Command1 = nullptr;
+};
+
+} // namespace Tavix

@@ -1,0 +1,134 @@
+#include "dialogs/frmimage.h"
+
+#include "core/messagebox.h"
+#include "core/numbers.h"
+#include "core/programvalues.h"
+#include "dialogs/focuslost.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace Tavix {
+
+namespace {
+
+constexpr int LabelLeft = 60;
+constexpr int BoxLeft = 1080;
+constexpr int SideLeft = 3480;
+
+} // namespace
+
+frmImage::frmImage(QWidget *owner)
+    : TagDialog(owner, "frmImage", QStringLiteral("Image"), 5850, 4410)
+{
+    auto field = [this](const char *name, const char *caption, int top) {
+        label(this, QLatin1String("lbl") + QLatin1String(name + 3), QLatin1String(caption), LabelLeft, top, 915, 255);
+        return make<QLineEdit>(this, QLatin1String(name), BoxLeft, top, 2295, 315);
+    };
+    auto check = [this](const char *name, const char *caption, int left, int top, int width) {
+        auto *box = make<QCheckBox>(this, QLatin1String(name), left, top, width, 255);
+        box->setText(QLatin1String(caption));
+        return box;
+    };
+
+    txtDynsrc = field("txtDynsrc", "Dynsrc", 120);
+    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("Browse"), SideLeft, 120, 855, 315);
+    chkControls = check("chkControls", "Dynsrc Controls", BoxLeft, 480, 2295);
+    txtSrc = field("txtSrc", "Src", 840);
+    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("Browse"), SideLeft, 840, 855, 315);
+    chkIsmap = check("chkIsmap", "IsMap", BoxLeft, 1200, 2295);
+    txtUsemap = field("txtUsemap", "UseMap", 1560);
+    txtBorder = field("txtBorder", "Border", 1980);
+    txtWidth = field("txtWidth", "Width", 2400);
+    txtHeight = field("txtHeight", "Height", 2820);
+    txtLoop = field("txtLoop", "Loop", 3240);
+    chkLoop = check("chkLoop", "Infinite", SideLeft, 3300, 1395);
+    txtAlt = field("txtAlt", "Alt Text", 3660);
+    label(this, QStringLiteral("lblAlign"), QStringLiteral("Text Align"), LabelLeft, 4080, 915, 255);
+    const char *alignCaptions[] = { "Top", "Middle", "Bottom" };
+    for (int i = 0; i < 3; ++i) {
+        optAlign[i] = make<QRadioButton>(this, arrayMemberName("optAlign", i), BoxLeft + 1020 * i, 4080, 915, 195);
+        optAlign[i]->setText(QLatin1String(alignCaptions[i]));
+    }
+    optAlign[0]->setChecked(true);
+    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4860, 180, 855, 315);
+    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4860, 540, 855, 315);
+
+    chainFocus({ txtDynsrc, Command1, chkControls, txtSrc, Command4, chkIsmap, txtUsemap, txtBorder, txtWidth,
+        txtHeight, txtLoop, chkLoop, txtAlt, optAlign[0], optAlign[1], optAlign[2], Command2, Command3 });
+    txtDynsrc->setFocus(Qt::OtherFocusReason);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { browse("Video(*.avi)|*.avi", txtDynsrc); });
+    connect(Command4, &QPushButton::clicked, this, [this] { browse("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg", txtSrc); });
+    onFocusLost(txtWidth, [this] { checkNumber(txtWidth, "Width must be a number."); });
+    onFocusLost(txtBorder, [this] { checkNumber(txtBorder, "Border must be a number."); });
+    connect(txtHeight, &QLineEdit::textChanged, this, [this] { checkNumber(txtHeight, "Height must be a number."); });
+    onFocusLost(txtLoop, [this] { loopLostFocus(); });
+    connect(chkLoop, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            txtLoop->clear();
+    });
+    connect(Command2, &QPushButton::clicked, this, &frmImage::okClicked);
+    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+
+    load();
+}
+
+ImageTagFields frmImage::fields() const
+{
+    ImageTagFields f;
+    f.dynsrc = txtDynsrc->text();
+    f.dynsrcControls = chkControls->isChecked();
+    f.src = txtSrc->text();
+    f.isMap = chkIsmap->isChecked();
+    f.useMap = txtUsemap->text();
+    f.border = txtBorder->text();
+    f.width = txtWidth->text();
+    f.height = txtHeight->text();
+    f.loop = txtLoop->text();
+    f.loopInfinite = chkLoop->isChecked();
+    f.alt = txtAlt->text();
+    f.align = optAlign[1]->isChecked() ? ImageAlign::Middle
+        : optAlign[2]->isChecked()     ? ImageAlign::Bottom
+                                       : ImageAlign::Top;
+    return f;
+}
+
+void frmImage::browse(const char *filter, QLineEdit *target)
+{
+    CD.Filter = QLatin1String(filter);
+    // A cancel returns normally and leaves the name the picker held before.
+    if (CD.ShowOpen(this))
+        target->setText(CD.FileName);
+}
+
+bool frmImage::checkNumber(QLineEdit *field, const char *message)
+{
+    const QString text = field->text();
+    if (text.isEmpty() || isNumericText(text))
+        return true;
+    MessageBox::show(this, QLatin1String(message), ApplicationTitle, MessageBox::Critical);
+    field->clear();
+    dropClickThatMovedFocus();
+    return false;
+}
+
+void frmImage::loopLostFocus()
+{
+    if (txtLoop->text().isEmpty())
+        return;
+    // A count and Infinite exclude each other.
+    if (checkNumber(txtLoop, "Loop amount must be a number."))
+        chkLoop->setChecked(false);
+}
+
+void frmImage::okClicked()
+{
+    m_tag = buildImageTag(fields());
+    accept();
+}
+
+} // namespace Tavix

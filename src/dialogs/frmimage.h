@@ -1,0 +1,58 @@
+#pragma once
+// frmImage: builds one image tag from its fields. OK accepts the dialog and
+// leaves the tag in builtTag(); the opener delivers it once the dialog is
+// gone.
+
+#include "core/pickers.h"
+#include "dialogs/imagetag.h"
+#include "dialogs/tagdialog.h"
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace Tavix {
+
+class frmImage : public TagDialog {
+    Q_OBJECT
+public:
+    explicit frmImage(QWidget *owner);
+
+    // The tag that OK built; empty until then.
+    QString builtTag() const { return m_tag; }
+
+    ImageTagFields fields() const;
+
+private:
+    void browse(const char *filter, QLineEdit *target);
+    // Empties a field after its message when the text is not numeric; true
+    // when the field passed.
+    bool checkNumber(QLineEdit *field, const char *message);
+    void loopLostFocus();
+    void okClicked();
+
+    QLineEdit *txtDynsrc = nullptr;
+    QCheckBox *chkControls = nullptr;
+    QLineEdit *txtSrc = nullptr;
+    QCheckBox *chkIsmap = nullptr;
+    QLineEdit *txtUsemap = nullptr;
+    QLineEdit *txtBorder = nullptr;
+    QLineEdit *txtWidth = nullptr;
+    QLineEdit *txtHeight = nullptr;
+    QLineEdit *txtLoop = nullptr;
+    QCheckBox *chkLoop = nullptr;
+    QLineEdit *txtAlt = nullptr;
+    std::array<QRadioButton *, 3> optAlign {};
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    // One picker serves both Browse buttons and remembers its last file for
+    // as long as the dialog is open.
+    Picker CD;
+    QString m_tag;
+};
+
+} // namespace Tavix
