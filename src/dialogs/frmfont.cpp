@@ -24,7 +24,7 @@ frmFont::frmFont(QWidget *owner)
     label(this, QStringLiteral("Label2"), QStringLiteral("Font Size"), 60, 540, 3135, 255)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    S1 = make<QSlider>(this, QStringLiteral("S1"), 60, 900, 3135, 375);
+    S1 = make<TrackStepSlider>(this, QStringLiteral("S1"), 60, 900, 3135, 375);
     S1->setOrientation(Qt::Horizontal);
     S1->setRange(1, 7); // the HTML font sizes
     S1->setSingleStep(1);
@@ -33,7 +33,6 @@ frmFont::frmFont(QWidget *owner)
     S1->setTickPosition(QSlider::TicksBelow);
     S1->setTickInterval(1);
     S1->setFocusPolicy(Qt::StrongFocus);
-    makeTrackClicksStep(S1);
 
     chkColor = make<QCheckBox>(this, QStringLiteral("chkColor"), 3540, 900, 915, 195);
     chkColor->setText(QStringLiteral("Color"));
