@@ -35,15 +35,13 @@ frmHexColor::frmHexColor(QWidget *owner)
         const int top = 900 + 240 * i;
         lblRed[i] = label(this, arrayMemberName("lblRed", i), QLatin1String(designCaptions[i]), 60, top, 1515, 195);
         lblRed[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        HScroll1[i] = make<QScrollBar>(this, arrayMemberName("HScroll1", i), 1680, top, 4215, 195);
-        HScroll1[i]->setOrientation(Qt::Horizontal);
+        HScroll1[i] = make<StepScrollBar>(this, arrayMemberName("HScroll1", i), 1680, top, 4215, 195);
         HScroll1[i]->setRange(0, 255);
         HScroll1[i]->setPageStep(5);
         HScroll1[i]->setSingleStep(1);
         HScroll1[i]->setFocusPolicy(Qt::StrongFocus);
         // A dragged thumb changes the value once, where it is let go.
         HScroll1[i]->setTracking(false);
-        makeTrackClicksStep(HScroll1[i]);
     }
     lblRGB = make<ClickLabel>(this, QStringLiteral("lblRGB"), 5940, 900, 795, 675);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("&Close"), 6840, 240, 795, 315);

@@ -1,5 +1,6 @@
 #include "dialogs/trackstep.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
@@ -40,11 +41,31 @@ void TrackStepSlider::mousePressEvent(QMouseEvent *event)
     triggerAction(pastHandle != invertedAppearance() ? SliderPageStepAdd : SliderPageStepSub);
 }
 
-void makeTrackClicksStep(QAbstractSlider *scrollBar)
+StepScrollBar::StepScrollBar(QWidget *parent)
+    : QScrollBar(Qt::Horizontal, parent)
 {
     auto *style = new TrackStepStyle;
-    style->setParent(scrollBar);
-    scrollBar->setStyle(style);
+    style->setParent(this);
+    setStyle(style);
+}
+
+void StepScrollBar::keyPressEvent(QKeyEvent *event)
+{
+    // Scroll bars here read their keys reversed, as a document would scroll.
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: action = SliderSingleStepAdd; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+    case Qt::Key_PageUp: action = SliderPageStepSub; break;
+    case Qt::Key_End: action = SliderToMaximum; break;
+    case Qt::Key_Home: action = SliderToMinimum; break;
+    default: QScrollBar::keyPressEvent(event); return;
+    }
+    triggerAction(action);
+    event->accept();
 }
 
 } // namespace Tavix

@@ -3,6 +3,7 @@
 // the click, whatever the desktop style would do (some styles jump straight
 // to the clicked place).
 
+#include <QScrollBar>
 #include <QSlider>
 
 namespace Tavix {
@@ -18,7 +19,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// Makes a click in a scroll bar's track move one page step toward it.
-void makeTrackClicksStep(QAbstractSlider *scrollBar);
+// A horizontal scroll bar whose track moves one page step toward a click,
+// and whose keys go the way they point: Right and Down raise the value by
+// one step, Page Down by one page, End goes to the maximum; the others lower.
+class StepScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit StepScrollBar(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 } // namespace Tavix
