@@ -24,6 +24,10 @@ readonly E2E_TAB_STRIP_Y=11
 e2e_log() { echo "-- $*" >&2; }
 e2e_fail() {
     echo "FAIL: $*" >&2
+    # With E2E_KEEP=1, a screenshot of the moment is kept with the rest.
+    if [[ "${E2E_KEEP:-0}" == 1 && -n "${DISPLAY:-}" && -n "$E2E_DIR" ]]; then
+        import -window root "$E2E_DIR/failure-$SECONDS.png" 2>/dev/null || true
+    fi
     exit 1
 }
 
