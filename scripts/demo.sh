@@ -46,6 +46,7 @@ echo "demo: a 2 x 2 table with the caption Sales and a border, on the tab Table"
 tavix_build_table 2 2 Sales 1
 after_delivery
 
+e2e_activate "$TAVIX_WID" # the tool in front of the editor for the picture
 import -window root "$shot"
 echo "---- $page ----"
 cat "$page"
