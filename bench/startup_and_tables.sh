@@ -54,6 +54,15 @@ table_text() {
     printf '%s' "$text"$'</table>\n'
 }
 
+# A failed delivery leaves the tool's error box up; it would keep the focus.
+dismiss_error_box() {
+    e2e_window_exists "Tag Error" || return 0
+    echo "(the tool reported an error while typing into $EDITOR_TITLE)"
+    e2e_activate "$(e2e_wait_window "Tag Error")"
+    xdotool key Return
+    sleep 0.5
+}
+
 # Delivers the table with the tool (sender "tool") or xdotool, then prints
 # characters per second up to the last key sent and whether it arrived
 # exactly.
@@ -70,6 +79,7 @@ deliver_rate() {
         start=$(now)
         tavix_click_on_tab 1740 2280 675 375 # Build
         finish=$(e2e_wait_quiet "$TAVIX_PID" 3600)
+        dismiss_error_box
     else
         e2e_activate "$EDITOR_WID"
         start=$(now)
