@@ -1,12 +1,77 @@
 #include "editors/editormenu.h"
 
+#include "core/messagebox.h"
+#include "core/programvalues.h"
+#include "editors/frmsetpaths.h"
+#include "platform/programstart.h"
+
 namespace Tavix {
 
-// Not built yet: the items exist and do nothing.
-void startWordPad(QWidget *) { }
-void startNotepad(QWidget *) { }
-void startUserEditor(QWidget *) { }
-void startBrowser(QWidget *) { }
-void showSetPathsDialog(QWidget *) { }
+namespace {
+
+// What one program item of the Editor menu starts and what it says.
+struct ProgramItem {
+    const QString &setting;
+    // Started when the setting is empty; without one the item needs a path.
+    QString defaultProgram;
+    QString notSetText;
+    QString notSetCaption;
+    // The failure message; the system's description follows it when asked.
+    QString failureText;
+    bool failureNamesCause = false;
+};
+
+void startItem(QWidget *owner, const ProgramItem &item)
+{
+    QString command = item.setting;
+    if (command.isEmpty()) {
+        if (item.defaultProgram.isEmpty()) {
+            MessageBox::show(owner, item.notSetText, item.notSetCaption, MessageBox::Critical);
+            return;
+        }
+        command = item.defaultProgram;
+    }
+    const ProgramStart start = startProgram(command);
+    if (start.started)
+        return;
+    const QString text = item.failureNamesCause ? item.failureText + start.error : item.failureText;
+    MessageBox::show(owner, text, ApplicationTitle, MessageBox::Exclamation);
+}
+
+} // namespace
+
+void startWordPad(QWidget *owner)
+{
+    startItem(
+        owner, { Wordpadpath, QStringLiteral("write.exe"), {}, {}, QStringLiteral("Error loading WordPad"), false });
+}
+
+void startNotepad(QWidget *owner)
+{
+    startItem(
+        owner, { NotepadPath, QStringLiteral("notepad.exe"), {}, {}, QStringLiteral("Error loading Notepad."), false });
+}
+
+void startUserEditor(QWidget *owner)
+{
+    startItem(owner,
+        { UserEditorPath, {}, QStringLiteral("User editor path not set."), QStringLiteral("User Editor"),
+            QStringLiteral("Error: "), true });
+}
+
+void startBrowser(QWidget *owner)
+{
+    startItem(owner,
+        { BrowserPath, {}, QStringLiteral("User browser path not set."), QStringLiteral("Browser"),
+            QStringLiteral("Error: "), true });
+}
+
+void showSetPathsDialog(QWidget *owner)
+{
+    // Made afresh for each opening and gone once it closes, so every opening
+    // shows the settings as they are now.
+    FrmSetpaths dialog(owner);
+    dialog.exec();
+}
 
 } // namespace Tavix

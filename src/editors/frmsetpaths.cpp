@@ -1,0 +1,112 @@
+#include "editors/frmsetpaths.h"
+
+#include "core/centerform.h"
+#include "core/messagebox.h"
+#include "core/pickers.h"
+#include "core/programvalues.h"
+#include "core/twips.h"
+#include "editors/savepaths.h"
+#include "store/databaseerror.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Tavix {
+
+namespace {
+
+constexpr int ClientWidth = 7395;
+constexpr int ClientHeight = 1860;
+
+} // namespace
+
+FrmSetpaths::FrmSetpaths(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmSetpaths"));
+    setWindowTitle(QStringLiteral("Set Paths"));
+    if (parent)
+        setFont(parent->font());
+    setFixedSize(Twips::pixelSize(this, ClientWidth, ClientHeight));
+
+    txtWordPad
+        = addRow(120, "Label1", QStringLiteral("WordPad"), "txtWordPad", "Command1", QStringLiteral("Write.exe"));
+    txtNotepad
+        = addRow(540, "Label2", QStringLiteral("NotePad"), "txtNotepad", "Command4", QStringLiteral("Notepad.exe"));
+    txtUser = addRow(960, "Label3", QStringLiteral("User"), "txtUser", "Command5", QStringLiteral("*.exe"));
+    txtBrowser = addRow(1380, "Label4", QStringLiteral("Browser"), "txtBrowser", "Command6", QStringLiteral("*.exe"));
+    connect(
+        addButton("Command2", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &FrmSetpaths::okClicked);
+    connect(addButton("Command3", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: centre, then show the settings as they are now.
+    CenterForm(this);
+    txtWordPad->setText(Wordpadpath);
+    txtNotepad->setText(NotepadPath);
+    txtUser->setText(UserEditorPath);
+    txtBrowser->setText(BrowserPath);
+}
+
+QPushButton *FrmSetpaths::addButton(const char *name, const QString &caption, int left, int top)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    // No button is the default one, so Enter in a box clicks nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    Twips::place(button, left, top, 855, 315);
+    return button;
+}
+
+QLineEdit *FrmSetpaths::addRow(int top, const char *labelName, const QString &caption, const char *boxName,
+    const char *browseName, const QString &presetFileName)
+{
+    auto *label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Twips::place(label, 60, top, 915, 255);
+
+    auto *box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(boxName));
+    Twips::place(box, 1080, top, 4275, 315);
+
+    connect(addButton(browseName, QStringLiteral("Browse"), 5460, top), &QPushButton::clicked, this,
+        [this, box, presetFileName] { browse(box, presetFileName); });
+    return box;
+}
+
+void FrmSetpaths::browse(QLineEdit *box, const QString &presetFileName)
+{
+    // A cancel or a failure of the picker leaves the box as it was.
+    if (const std::optional<QString> chosen = browseForProgram(this, presetFileName))
+        box->setText(*chosen);
+}
+
+void FrmSetpaths::okClicked()
+{
+    // The new paths apply from here on, even if storing them fails.
+    Wordpadpath = txtWordPad->text();
+    NotepadPath = txtNotepad->text();
+    UserEditorPath = txtUser->text();
+    BrowserPath = txtBrowser->text();
+    try {
+        savePathSettings(DatabasePath);
+    } catch (const Store::DatabaseError &error) {
+        MessageBox::show(
+            this, QStringLiteral("Save Error: ") + error.description(), ApplicationTitle, MessageBox::Critical);
+    }
+    accept();
+}
+
+void FrmSetpaths::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace Tavix
