@@ -1,6 +1,7 @@
 #include "platform/x11/x11delivery.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 
 #include "platform/x11/keyplan.h"
@@ -11,6 +12,7 @@
 #include "platform/x11/x11windows.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace Tavix {
 
@@ -57,10 +59,24 @@ private:
 
 } // namespace
 
+bool X11Delivery::stopKeyDown()
+{
+    const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return false;
+    const KeyCode escape = XKeysymToKeycode(connection->display(), XK_Escape);
+    char keys[32] = {};
+    XQueryKeymap(connection->display(), keys);
+    return escape && !connection->lost() && (keys[escape / 8] & (1 << (escape % 8)));
+}
+
 std::vector<unsigned long> ownTopLevelWindows()
 {
     std::vector<unsigned long> windows;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+    // Widgets may only be asked on their own thread; from a worker the
+    // _NET_WM_PID test alone keeps our windows out.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication *>(app) || QThread::currentThread() != app->thread()
         || QGuiApplication::platformName() != QLatin1String("xcb"))
         return windows;
     for (QWidget *widget : QApplication::topLevelWidgets())

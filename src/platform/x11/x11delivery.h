@@ -12,6 +12,7 @@ namespace Tavix::X11 {
 class X11Delivery final : public KeyboardDelivery {
 public:
     DeliveryResult deliver(const QString &windowTitle, const QString &text) override;
+    bool stopKeyDown() override;
 };
 
 // The X windows of this application's own top-level widgets, never targets.

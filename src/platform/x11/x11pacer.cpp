@@ -14,8 +14,11 @@ namespace {
 // A client busy with a large backlog may take a while to reach a ping; one
 // that never answers within this is treated as not answering at all.
 constexpr std::chrono::milliseconds PingPatience(3000);
-// For clients without pings: the slowest rate we allow for, in keys per
-// second, when waiting for them to settle before the map changes.
+// For clients without pings (Xt programs such as xterm re-read the whole map
+// when they reach the MappingNotify, so the map must not change again before
+// they do): a pause for the client to be scheduled, plus time for its backlog
+// at the slowest rate we allow for, in keys per second.
+constexpr std::chrono::milliseconds SettleBase(150);
 constexpr int SettleKeysPerSecond = 2000;
 
 } // namespace
@@ -96,7 +99,12 @@ bool TargetPacer::waitForAnswer(long id, std::chrono::milliseconds limit)
 
 void TargetPacer::batchSent(int keys)
 {
-    keysSinceAnswer += keys;
+    // Without answers, what the target may not have read yet is estimated
+    // from the slowest rate allowed for.
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastBatch).count();
+    keysSinceAnswer = int(std::max<long long>(0, keysSinceAnswer - elapsed * SettleKeysPerSecond / 1000)) + keys;
+    lastBatch = now;
     if (!pings) {
         XSync(connection.display(), False);
         return;
@@ -126,7 +134,7 @@ void TargetPacer::drain()
         pings = false;
     }
     XSync(connection.display(), False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + keysSinceAnswer * 1000 / SettleKeysPerSecond));
+    std::this_thread::sleep_for(SettleBase + std::chrono::milliseconds(keysSinceAnswer * 1000 / SettleKeysPerSecond));
     keysSinceAnswer = 0;
 }
 

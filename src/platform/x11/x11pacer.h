@@ -37,6 +37,7 @@ private:
     long lastSent = 0;
     long lastAnswered = 0;
     int keysSinceAnswer = 0;
+    std::chrono::steady_clock::time_point lastBatch = std::chrono::steady_clock::now();
 };
 
 } // namespace Tavix::X11

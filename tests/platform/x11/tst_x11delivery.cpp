@@ -1,0 +1,386 @@
+// The X11 backend on a private Xvfb: finding windows, typing exactly into a
+// terminal, keyboard layouts and locks, and stopping when the focus moves.
+
+// Qt first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "platform/x11/x11delivery.h"
+
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11properties.h"
+#include "platform/x11/x11windows.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Tavix;
+using namespace Tavix::X11;
+
+namespace {
+
+// Wait limits for programs to start and text to arrive; generous for CI.
+constexpr int StartLimitMs = 15000;
+
+bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestX11Delivery : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void findsWindowsWithoutWindowManager_data();
+    void findsWindowsWithoutWindowManager();
+    void findsWindowsUnderWindowManager_data();
+    void findsWindowsUnderWindowManager();
+    void refusesWhenNoWindowMatches();
+    void typesExactly_data();
+    void typesExactly();
+    void capsLockStaysOn();
+    void heldShiftIsLetGo();
+    void otherLayouts_data();
+    void otherLayouts();
+    void stopsWhenFocusMoves();
+
+private:
+    bool startXvfb();
+    bool startWindowManager();
+    Window makeWindow(const QByteArray &title, unsigned long pid);
+    void typeAndExpect(const QString &text, const QString &expected);
+    QByteArray sinkContents() const;
+
+    QTemporaryDir dir;
+    QProcess xvfb;
+    QProcess openbox;
+    QProcess xterm;
+    std::unique_ptr<X11Connection> x; // the test's own connection
+    QString sinkPath;
+    const QString sinkTitle = QStringLiteral("Tavix Sink Terminal");
+};
+
+// Children end with the test, even when it crashes.
+void dieWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+// A display number nobody uses: Xvfb's own search (-displayfd alone) starts
+// at :0, where stale sockets of other servers may linger, so we search
+// upwards ourselves and let -displayfd tell us when the server is ready.
+bool TestX11Delivery::startXvfb()
+{
+    const QString displayFile = dir.filePath(QStringLiteral("display"));
+    dieWithParent(xvfb);
+    for (int display = 100 + getpid() % 200; display < 400; ++display) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))
+            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+            continue;
+        QFile::remove(displayFile);
+        xvfb.start(QStringLiteral("sh"),
+            { QStringLiteral("-c"),
+                QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'%2'")
+                    .arg(display)
+                    .arg(displayFile) });
+        QByteArray number;
+        waitFor([&] {
+            QFile file(displayFile);
+            number = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return number.endsWith('\n') || xvfb.state() == QProcess::NotRunning;
+        });
+        if (!number.endsWith('\n')) {
+            xvfb.kill();
+            xvfb.waitForFinished();
+            continue; // taken by someone else meanwhile
+        }
+        qputenv("DISPLAY", ":" + number.trimmed());
+        x = X11Connection::open();
+        return x != nullptr;
+    }
+    return false;
+}
+
+// Ready once it manages a window of ours.
+bool TestX11Delivery::startWindowManager()
+{
+    dieWithParent(openbox);
+    openbox.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    openbox.start(QStringLiteral("openbox"), {});
+    const Window probe = makeWindow("Probe", 1);
+    const bool managed = waitFor([&] {
+        const std::vector<TopLevelWindow> windows = listTopLevelWindows(*x, {});
+        return !windows.empty() && windows.back().window == probe
+            && !readProperty(*x, probe, x->atom("WM_STATE"), AnyPropertyType).empty();
+    });
+    XDestroyWindow(x->display(), probe);
+    XSync(x->display(), False);
+    return managed;
+}
+
+void TestX11Delivery::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is not installed");
+    XInitThreads(); // one test steals the focus from a thread of its own
+    QVERIFY(dir.isValid());
+    QVERIFY(startXvfb());
+}
+
+void TestX11Delivery::cleanupTestCase()
+{
+    for (QProcess *process : { &xterm, &openbox, &xvfb })
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished(3000);
+        }
+}
+
+Window TestX11Delivery::makeWindow(const QByteArray &title, unsigned long pid)
+{
+    Display *dpy = x->display();
+    const Window window = XCreateSimpleWindow(dpy, x->root(), 10, 10, 200, 100, 0, 0, 0);
+    XChangeProperty(dpy, window, x->atom("_NET_WM_NAME"), x->atom("UTF8_STRING"), 8, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(title.constData()), int(title.size()));
+    XChangeProperty(dpy, window, x->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(&pid), 1);
+    XMapRaised(dpy, window);
+    XSync(dpy, False);
+    return window;
+}
+
+// Titles are created bottom to top; the row names the one that must be found.
+void addFindRows()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("expected"); // index into the windows below, -1 for none
+
+    QTest::newRow("exact, any case") << "report - editor" << 1;
+    QTest::newRow("exact beats a higher prefix") << "Notes" << 2;
+    QTest::newRow("prefix") << "Report" << 1;
+    QTest::newRow("highest of equal titles") << "Twin" << 4;
+    QTest::newRow("our own window is never taken") << "Own Window" << -1;
+    QTest::newRow("no such window") << "Nothing Like It" << -1;
+}
+
+const QList<QByteArray> findTitles = { "Twin", "Report - Editor", "Notes", "Notes - Longer", "twin", "Own Window" };
+
+void TestX11Delivery::findsWindowsWithoutWindowManager_data() { addFindRows(); }
+void TestX11Delivery::findsWindowsUnderWindowManager_data() { addFindRows(); }
+
+// The windows of findTitles, destroyed when the row ends however it ends.
+struct FindWindows {
+    FindWindows(X11Connection &connection, const std::function<Window(const QByteArray &, unsigned long)> &make)
+        : x(connection)
+    {
+        for (const QByteArray &name : findTitles)
+            all.push_back(make(name, name == "Own Window" ? static_cast<unsigned long>(getpid()) : 1ul));
+    }
+    ~FindWindows()
+    {
+        for (Window window : all)
+            XDestroyWindow(x.display(), window);
+        XSync(x.display(), False);
+    }
+    // What the lookup may see, bottom to top: all but ours.
+    std::vector<Window> others() const { return { all.begin(), all.end() - 1 }; }
+
+    X11Connection &x;
+    std::vector<Window> all;
+};
+
+void TestX11Delivery::findsWindowsWithoutWindowManager()
+{
+    QFETCH(QString, title);
+    QFETCH(int, expected);
+    const FindWindows windows(*x, [this](const QByteArray &name, unsigned long pid) { return makeWindow(name, pid); });
+    const std::optional<Window> found = findWindowByTitle(*x, title, {});
+    QCOMPARE(found.value_or(0), expected < 0 ? Window(0) : windows.all[std::size_t(expected)]);
+}
+
+void TestX11Delivery::findsWindowsUnderWindowManager()
+{
+    if (openbox.state() == QProcess::NotRunning)
+        QVERIFY(startWindowManager());
+    QFETCH(QString, title);
+    QFETCH(int, expected);
+    const FindWindows windows(*x, [this](const QByteArray &name, unsigned long pid) { return makeWindow(name, pid); });
+    // Managed once the window manager lists exactly them.
+    QVERIFY(waitFor([&] {
+        std::vector<Window> listed;
+        for (const TopLevelWindow &window : listTopLevelWindows(*x, {}))
+            listed.push_back(window.window);
+        return listed == windows.others();
+    }));
+    const std::optional<Window> found = findWindowByTitle(*x, title, {});
+    QCOMPARE(found.value_or(0), expected < 0 ? Window(0) : windows.all[std::size_t(expected)]);
+}
+
+void TestX11Delivery::refusesWhenNoWindowMatches()
+{
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(QStringLiteral("No Window Is Called This"), QStringLiteral("abc"));
+    QCOMPARE(int(result.error), int(DeliveryError::WindowNotFound));
+    QCOMPARE(result.typedCharacters, 0);
+}
+
+QByteArray TestX11Delivery::sinkContents() const
+{
+    QFile file(sinkPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types into a terminal that copies its raw input into a file: every byte
+// the keys produce lands there unchanged (Enter as CR).
+void TestX11Delivery::typeAndExpect(const QString &text, const QString &expected)
+{
+    if (xterm.state() == QProcess::NotRunning) {
+        if (openbox.state() == QProcess::NotRunning)
+            QVERIFY(startWindowManager());
+        sinkPath = dir.filePath(QStringLiteral("sink.txt"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        xterm.setProcessEnvironment(env);
+        dieWithParent(xterm);
+        xterm.start(QStringLiteral("xterm"),
+            { QStringLiteral("-u8"), QStringLiteral("-T"), sinkTitle, QStringLiteral("-e"), QStringLiteral("sh"),
+                QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > '%1'").arg(sinkPath) });
+        QVERIFY(waitFor([&] { return findWindowByTitle(*x, sinkTitle, {}).has_value() && QFile::exists(sinkPath); }));
+    }
+    const qsizetype before = sinkContents().size();
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QCOMPARE(result.typedCharacters, text.size());
+    const QByteArray wanted = expected.toUtf8();
+    waitFor([&] { return sinkContents().size() >= before + wanted.size(); });
+    QCOMPARE(QString::fromUtf8(sinkContents().mid(before)), expected);
+}
+
+void TestX11Delivery::typesExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QString ascii;
+    for (char c = ' '; c <= '~'; ++c)
+        ascii += QLatin1Char(c);
+    QTest::newRow("printable ASCII") << ascii << ascii;
+    const QString unicode = QStringLiteral("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 …");
+    QTest::newRow("Unicode") << unicode << unicode;
+    QTest::newRow("CR, LF, CR LF and Tab") << "a\rb\nc\r\nd\te\r\r\n"
+                                           << "a\rb\rc\rd\te\r\r";
+}
+
+void TestX11Delivery::typesExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    typeAndExpect(text, expected);
+}
+
+void TestX11Delivery::capsLockStaysOn()
+{
+    XkbLockModifiers(x->display(), XkbUseCoreKbd, LockMask, LockMask);
+    XSync(x->display(), False);
+    typeAndExpect(QStringLiteral("Mixed Case Text 1!"), QStringLiteral("Mixed Case Text 1!"));
+    XkbStateRec state {};
+    XkbGetState(x->display(), XkbUseCoreKbd, &state);
+    XkbLockModifiers(x->display(), XkbUseCoreKbd, LockMask, 0);
+    XSync(x->display(), False);
+    QCOMPARE(state.locked_mods & LockMask, unsigned(LockMask));
+}
+
+void TestX11Delivery::heldShiftIsLetGo()
+{
+    // The user still holds Shift when the delivery starts and never lets go.
+    const KeyCode shift = XKeysymToKeycode(x->display(), XK_Shift_L);
+    XTestFakeKeyEvent(x->display(), shift, True, CurrentTime);
+    XSync(x->display(), False);
+    typeAndExpect(QStringLiteral("lower case"), QStringLiteral("lower case"));
+}
+
+void TestX11Delivery::otherLayouts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("de") << "de" << 0 << QStringLiteral("zy@€{}[]\\|~^`´ßäÖ<>'\"");
+    QTest::newRow("us,ru with ru active") << "us,ru" << 1 << QStringLiteral("hello привет ЁЖ ,.;/?");
+}
+
+void TestX11Delivery::otherLayouts()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, group);
+    QFETCH(QString, text);
+    const auto setLayout = [](const QString &name) {
+        return QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), name }) == 0;
+    };
+    QVERIFY(setLayout(layout));
+    XkbLockGroup(x->display(), XkbUseCoreKbd, unsigned(group));
+    XSync(x->display(), False);
+    typeAndExpect(text, text);
+    XkbStateRec state {};
+    XkbGetState(x->display(), XkbUseCoreKbd, &state);
+    QVERIFY(setLayout(QStringLiteral("us")));
+    QCOMPARE(int(state.locked_group), group);
+}
+
+void TestX11Delivery::stopsWhenFocusMoves()
+{
+    typeAndExpect(QString(), QString()); // the terminal is up and in front
+    const Window elsewhere = makeWindow("Focus Thief", 1);
+    QVERIFY(waitFor([&] {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(x->display(), elsewhere, &attributes) && attributes.map_state == IsViewable;
+    }));
+    const QByteArray start = sinkContents();
+    // A text long enough to be under way when the focus is taken.
+    const QString text = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz").repeated(3000);
+    std::thread thief([&] {
+        waitFor([&] { return sinkContents().size() > start.size() + 2000; });
+        Display *dpy = XOpenDisplay(nullptr);
+        XSetInputFocus(dpy, elsewhere, RevertToParent, CurrentTime);
+        XCloseDisplay(dpy);
+    });
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    thief.join();
+    QCOMPARE(int(result.error), int(DeliveryError::TypingFailed));
+    QVERIFY(result.typedCharacters > 0 && result.typedCharacters < text.size());
+    // What arrived is the start of the text, at least as much as reported.
+    QTRY_VERIFY_WITH_TIMEOUT(sinkContents().size() >= start.size() + result.typedCharacters, StartLimitMs);
+    const QByteArray arrived = sinkContents().mid(start.size());
+    QVERIFY(text.toLatin1().startsWith(arrived));
+    char keys[32] = {};
+    XQueryKeymap(x->display(), keys);
+    QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
+    XDestroyWindow(x->display(), elsewhere);
+}
+
+QTEST_GUILESS_MAIN(TestX11Delivery)
+#include "tst_x11delivery.moc"
