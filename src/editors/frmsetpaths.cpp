@@ -1,14 +1,11 @@
 #include "editors/frmsetpaths.h"
 
-#include "core/centerform.h"
 #include "core/messagebox.h"
 #include "core/pickers.h"
 #include "core/programvalues.h"
-#include "core/twips.h"
 #include "editors/savepaths.h"
 #include "store/databaseerror.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +20,8 @@ constexpr int ClientHeight = 1860;
 } // namespace
 
 FrmSetpaths::FrmSetpaths(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
 {
-    setObjectName(QStringLiteral("FrmSetpaths"));
-    setWindowTitle(QStringLiteral("Set Paths"));
-    if (parent)
-        setFont(parent->font());
-    setFixedSize(Twips::pixelSize(this, ClientWidth, ClientHeight));
-
     txtWordPad
         = addRow(120, "Label1", QStringLiteral("WordPad"), "txtWordPad", "Command1", QStringLiteral("Write.exe"));
     txtNotepad
@@ -42,7 +33,7 @@ FrmSetpaths::FrmSetpaths(QWidget *parent)
     connect(addButton("Command3", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: centre, then show the settings as they are now.
-    CenterForm(this);
+    load();
     txtWordPad->setText(Wordpadpath);
     txtNotepad->setText(NotepadPath);
     txtUser->setText(UserEditorPath);
@@ -51,26 +42,15 @@ FrmSetpaths::FrmSetpaths(QWidget *parent)
 
 QPushButton *FrmSetpaths::addButton(const char *name, const QString &caption, int left, int top)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
-    // No button is the default one, so Enter in a box clicks nothing.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    Twips::place(button, left, top, 855, 315);
-    return button;
+    return button(this, QString::fromLatin1(name), caption, left, top, 855, 315);
 }
 
 QLineEdit *FrmSetpaths::addRow(int top, const char *labelName, const QString &caption, const char *boxName,
     const char *browseName, const QString &presetFileName)
 {
-    auto *label = new QLabel(caption, this);
-    label->setObjectName(QString::fromLatin1(labelName));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Twips::place(label, 60, top, 915, 255);
-
-    auto *box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(boxName));
-    Twips::place(box, 1080, top, 4275, 315);
+    label(this, QString::fromLatin1(labelName), caption, 60, top, 915, 255)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *box = make<QLineEdit>(this, QString::fromLatin1(boxName), 1080, top, 4275, 315);
 
     connect(addButton(browseName, QStringLiteral("Browse"), 5460, top), &QPushButton::clicked, this,
         [this, box, presetFileName] { browse(box, presetFileName); });
@@ -98,15 +78,6 @@ void FrmSetpaths::okClicked()
             this, QStringLiteral("Save Error: ") + error.description(), ApplicationTitle, MessageBox::Critical);
     }
     accept();
-}
-
-void FrmSetpaths::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace Tavix

@@ -3,7 +3,7 @@
 // user type or pick each one, and on OK makes them the settings and stores
 // them in the database file.
 
-#include <QDialog>
+#include "dialogs/tagdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,14 +11,12 @@ class QPushButton;
 
 namespace Tavix {
 
-class FrmSetpaths : public QDialog {
+// Shares the tag dialogs' frame: fixed size, close box only, no task bar
+// button, and no button that answers to Enter or Escape.
+class FrmSetpaths : public TagDialog {
     Q_OBJECT
 public:
     explicit FrmSetpaths(QWidget *parent = nullptr);
-
-protected:
-    // Escape does not close the dialog: only Cancel and the close box do.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPushButton *addButton(const char *name, const QString &caption, int left, int top);
