@@ -127,12 +127,26 @@ public:
             expected.replace("\r\n", "\r").replace('\n', '\r');
         } else {
             QFile(path).open(QIODevice::WriteOnly); // an existing file saves without a dialog
-            process.start(editor, { path });
+            if (editor == QLatin1String("featherpad"))
+                title = path; // FeatherPad shows the whole path
+            // A standalone FeatherPad: the one closing would else take the file.
+            process.start(editor,
+                editor == QLatin1String("featherpad") ? QStringList { QStringLiteral("--standalone"), path }
+                                                      : QStringList { path });
             expected.replace("\r\n", "\n").replace('\r', '\n');
         }
         X11Delivery delivery;
-        if (!waitFor([&] { return delivery.deliver(title, QString()).ok(); }, 20000)) {
-            std::printf("%s did not come up\n", qPrintable(editor));
+        DeliveryResult activation;
+        if (!waitFor(
+                [&] {
+                    activation = delivery.deliver(title, QString());
+                    if (!activation.ok() && editor == QLatin1String("mousepad")
+                        && delivery.deliver(path, QString()).ok())
+                        title = path; // Mousepad may show the whole path
+                    return activation.ok() || title == path;
+                },
+                30000)) {
+            std::printf("%s did not come up: %s\n", qPrintable(editor), qPrintable(activation.detail));
             return result;
         }
         QThread::msleep(300); // let the editor settle after start-up

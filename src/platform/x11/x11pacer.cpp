@@ -14,6 +14,9 @@ namespace {
 // A client busy with a large backlog may take a while to reach a ping; one
 // that never answers within this is treated as not answering at all.
 constexpr std::chrono::milliseconds PingPatience(3000);
+// Some clients list _NET_WM_PING yet never answer it: the first ping, which
+// follows a single small batch, shows which kind the target is.
+constexpr std::chrono::milliseconds FirstPingPatience(300);
 // For clients without pings (Xt programs such as xterm re-read the whole map
 // when they reach the MappingNotify, so the map must not change again before
 // they do): a pause for the client to be scheduled, plus time for its backlog
@@ -111,7 +114,7 @@ void TargetPacer::batchSent(int keys)
     }
     const long previous = lastSent;
     sendPing();
-    if (previous > 0 && !waitForAnswer(previous, PingPatience))
+    if (previous > 0 && !waitForAnswer(previous, lastAnswered > 0 ? PingPatience : FirstPingPatience))
         pings = false;
     else
         keysSinceAnswer = keys;
