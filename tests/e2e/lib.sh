@@ -252,23 +252,25 @@ e2e_activity() {
     echo "$total"
 }
 
-# Waits until the tool has stopped sending keys: its activity stands still
-# for a second. Prints the seconds (since the epoch) of the last change.
+# Waits until the tool has stopped sending keys: its "Typing" progress
+# window is gone and its activity has stood still for E2E_QUIET_SECONDS (4),
+# longer than the tool waits, silent, for a slow editor to catch up in the
+# middle of a text. Prints the seconds (since the epoch) of the last change.
 e2e_wait_quiet() {
     local pid=$1 seconds=${2:-600}
-    local deadline=$((SECONDS + seconds)) last now changed_at quiet_since
+    local deadline=$((SECONDS + seconds)) last now changed_at quiet_polls=0
+    local enough=$((${E2E_QUIET_SECONDS:-4} * 5))
     last=$(e2e_activity "$pid")
     changed_at=$(date +%s.%N)
-    quiet_since=$SECONDS
-    while true; do
+    while ((quiet_polls < enough)) || e2e_window_exists "Typing"; do
         sleep 0.2
         now=$(e2e_activity "$pid")
         if [[ "$now" != "$last" ]]; then
             last=$now
             changed_at=$(date +%s.%N)
-            quiet_since=$SECONDS
-        elif ((SECONDS - quiet_since >= 2)); then
-            break
+            quiet_polls=0
+        else
+            quiet_polls=$((quiet_polls + 1))
         fi
         ((SECONDS < deadline)) || e2e_fail "process $pid still busy after ${seconds}s"
     done
@@ -345,6 +347,10 @@ e2e_open_editor() {
     e2e_launch_editor "$@"
     EDITOR_WID=$(e2e_wait_window "$EDITOR_TITLE")
     e2e_park_window "$EDITOR_WID"
+    # Let the new window settle with the focus, as it does before a user
+    # turns to the tool.
+    e2e_activate "$EDITOR_WID"
+    sleep 0.5
 }
 
 e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
