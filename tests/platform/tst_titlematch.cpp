@@ -30,6 +30,14 @@ void TestTitleMatch::choose_data()
     QTest::newRow("longer than the title") << QStringList { "Notes" } << "Notes 2" << -1;
     QTest::newRow("spaces only are a title like any other") << QStringList { "Notes", "  x" } << "  " << 1;
     QTest::newRow("empty title names nothing") << QStringList { "Notes" } << "" << -1;
+    QTest::newRow("changed mark in front") << QStringList { "x", "*a.txt - Mousepad" } << "a.txt - Mousepad" << 1;
+    QTest::newRow("changed mark, beginning") << QStringList { "*a.txt - Mousepad", "x" } << "A.TXT" << 0;
+    QTest::newRow("dot mark and blank") << QStringList { "\u25CF page.html" } << "page.html" << 0;
+    QTest::newRow("unmarked window beats a higher marked one")
+        << QStringList { "a.txt - Mousepad", "*a.txt - Mousepad" } << "a.txt - Mousepad" << 0;
+    QTest::newRow("a typed mark still matches as it stands")
+        << QStringList { "a.txt", "*a.txt" } << "*a.txt" << 1;
+    QTest::newRow("mark only in the middle is no match") << QStringList { "Notes *a.txt" } << "a.txt" << -1;
 }
 
 void TestTitleMatch::choose()
