@@ -22,6 +22,8 @@ namespace {
 
 // How long the window gets to take the focus after we asked for it.
 constexpr std::chrono::milliseconds FocusWait(500);
+// Layout changes one delivery follows before it gives up.
+constexpr int MaxReplans = 20;
 
 DeliveryResult failure(DeliveryError error, const char *detail, qsizetype typed = 0)
 {
@@ -109,24 +111,37 @@ DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &t
         return failure(DeliveryError::ActivationFailed,
             connection->lost() ? "connection to the display lost" : "the window did not take the focus");
 
-    const std::optional<KeymapModel> keymap = readKeymap(dpy);
-    if (!keymap)
-        return failure(DeliveryError::TypingFailed, "cannot read the keyboard map");
-    const KeyboardState state = readKeyboardState(dpy);
-    const KeyPlan plan = planKeys(text, *keymap, state.group);
+    // Plan on the keyboard as it is; if someone changes the layout while we
+    // type, plan the rest again on the new one.
+    qsizetype done = 0;
+    for (int round = 0;; ++round) {
+        const std::optional<KeymapModel> keymap = readKeymap(dpy);
+        if (!keymap)
+            return failure(DeliveryError::TypingFailed, "cannot read the keyboard map", done);
+        const KeyboardState state = readKeyboardState(dpy);
+        const QString rest = text.mid(done);
+        const KeyPlan plan = planKeys(rest, *keymap, state.group);
 
-    TypingOutcome outcome;
-    {
-        KeySender sender(*connection, *keymap, state, *target);
-        sender.neutraliseHeldModifiers();
-        outcome = sender.type(plan, focus);
+        TypingOutcome outcome;
+        {
+            KeySender sender(*connection, *keymap, state, *target);
+            if (round == 0)
+                sender.neutraliseHeldModifiers();
+            outcome = sender.type(plan, focus);
+        }
+        if (connection->lost())
+            return { DeliveryError::TypingFailed, done + outcome.typedUpTo,
+                QStringLiteral("connection to the display lost") };
+        if (outcome.keyboardChanged && round < MaxReplans) {
+            done += outcome.typedUpTo;
+            continue;
+        }
+        if (!outcome.failure.isEmpty())
+            return { DeliveryError::TypingFailed, done + outcome.typedUpTo, outcome.failure };
+        if (plan.plannedUpTo < rest.size())
+            return failure(DeliveryError::TypingFailed, "no spare keycode for a character", done + plan.plannedUpTo);
+        break;
     }
-    if (connection->lost())
-        return { DeliveryError::TypingFailed, outcome.typedUpTo, QStringLiteral("connection to the display lost") };
-    if (!outcome.failure.isEmpty())
-        return { DeliveryError::TypingFailed, outcome.typedUpTo, outcome.failure };
-    if (plan.plannedUpTo < text.size())
-        return failure(DeliveryError::TypingFailed, "no spare keycode for a character", plan.plannedUpTo);
     DeliveryResult delivered; // no error (Xlib's None macro hides the name)
     delivered.typedCharacters = text.size();
     return delivered;

@@ -57,6 +57,14 @@ KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, con
     , lockedGroup(state.lockedGroup)
 {
     Display *dpy = connection.display();
+    // Map changes are watched so that a layout switched mid-way is noticed.
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(dpy, &opcode, &xkbEventBase, &error, &major, &minor)) {
+        constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(dpy, XkbUseCoreKbd, watched, watched);
+    } else {
+        xkbEventBase = -1;
+    }
     if (original.lockedModifiers)
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, 0);
     if (original.latchedModifiers)
@@ -129,6 +137,33 @@ void KeySender::bind(const std::vector<SpareBinding> &bindings)
     XEvent event;
     while (XCheckTypedEvent(dpy, MappingNotify, &event))
         XRefreshKeyboardMapping(&event.xmapping);
+    dropKeyboardEvents(); // our own change is no news
+}
+
+void KeySender::dropKeyboardEvents()
+{
+    XEvent event;
+    if (xkbEventBase >= 0)
+        while (XCheckTypedEvent(connection.display(), xkbEventBase, &event)) { }
+}
+
+bool KeySender::keyboardChangedByOthers()
+{
+    Display *dpy = connection.display();
+    XkbStateRec state {};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success && int(state.locked_group) != lockedGroup) {
+        // The user switched the group: keep it afterwards, type on with it.
+        original.lockedGroup = int(state.locked_group);
+        lockedGroup = int(state.locked_group);
+        dropKeyboardEvents();
+        return true;
+    }
+    XEvent event;
+    if (xkbEventBase >= 0 && XCheckTypedEvent(dpy, xkbEventBase, &event)) {
+        dropKeyboardEvents();
+        return true;
+    }
+    return false;
 }
 
 TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus)
@@ -150,6 +185,11 @@ TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus)
             return false;
         }
         outcome.typedUpTo = sentUpTo;
+        if (keyboardChangedByOthers()) {
+            outcome.keyboardChanged = true;
+            outcome.failure = QStringLiteral("the keyboard layout changed");
+            return false;
+        }
         return true;
     };
 

@@ -21,6 +21,9 @@ namespace Tavix::X11 {
 struct TypingOutcome {
     qsizetype typedUpTo = 0; // text position confirmed typed into the target
     QString failure; // empty when all was typed
+    // Someone else changed the layout or the keyboard map while we typed:
+    // the rest must be planned again on the new keyboard.
+    bool keyboardChanged = false;
 };
 
 class KeySender {
@@ -41,6 +44,8 @@ private:
     void lockGroup(int group);
     void bind(const std::vector<SpareBinding> &bindings);
     void restore();
+    bool keyboardChangedByOthers();
+    void dropKeyboardEvents();
 
     X11Connection &connection;
     const KeymapModel &keymap;
@@ -50,6 +55,7 @@ private:
     std::set<int> bound;
     unsigned heldModifiers = 0;
     int lockedGroup;
+    int xkbEventBase = -1;
 };
 
 } // namespace Tavix::X11

@@ -63,6 +63,7 @@ private slots:
     void otherLayouts_data();
     void otherLayouts();
     void stopsWhenFocusMoves();
+    void followsLayoutSwitchedMidway();
 
 private:
     bool startXvfb();
@@ -380,6 +381,42 @@ void TestX11Delivery::stopsWhenFocusMoves()
     XQueryKeymap(x->display(), keys);
     QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
     XDestroyWindow(x->display(), elsewhere);
+}
+
+void TestX11Delivery::followsLayoutSwitchedMidway()
+{
+    // z and y trade places between us and de: typed on a stale plan after the
+    // user switches to de, every later z and y would come out swapped.
+    QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us,de") }), 0);
+    XkbLockGroup(x->display(), XkbUseCoreKbd, 0);
+    XSync(x->display(), False);
+    typeAndExpect(QString(), QString());
+    const QByteArray start = sinkContents();
+    const QString text = QStringLiteral("zy").repeated(20000);
+    std::thread user([&] {
+        waitFor([&] { return sinkContents().size() > start.size() + 2000; });
+        Display *dpy = XOpenDisplay(nullptr);
+        XkbLockGroup(dpy, XkbUseCoreKbd, 1);
+        XSync(dpy, False);
+        XCloseDisplay(dpy);
+    });
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    user.join();
+    XkbStateRec state {};
+    XkbGetState(x->display(), XkbUseCoreKbd, &state);
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QTRY_VERIFY_WITH_TIMEOUT(sinkContents().size() >= start.size() + text.size(), StartLimitMs);
+    const QByteArray arrived = sinkContents().mid(start.size());
+    QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
+    QCOMPARE(arrived.size(), text.size());
+    // Keys already on their way when the switch came may turn; nothing after.
+    qsizetype wrong = 0;
+    for (qsizetype i = 0; i < arrived.size(); ++i)
+        wrong += arrived[i] != text[i].toLatin1();
+    QVERIFY2(wrong <= 200, qPrintable(QString::number(wrong)));
+    QVERIFY(arrived.endsWith(text.right(text.size() / 2).toLatin1()));
+    QCOMPARE(int(state.locked_group), 1); // the user's choice stands
 }
 
 QTEST_GUILESS_MAIN(TestX11Delivery)
