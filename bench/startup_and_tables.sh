@@ -7,6 +7,7 @@
 #
 # Usage: bench/startup_and_tables.sh [path/to/tavix]
 #   BENCH_RUNS=5        start-up runs per editor (the median is printed)
+#   BENCH_EDITORS="mousepad featherpad xterm"  the editors to measure
 #   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
 #                       twenty minutes per editor at its 12 ms per key)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,7 +15,7 @@ source "$here/../tests/e2e/lib.sh"
 
 tavix=${1:-$here/../build/src/tavix}
 runs=${BENCH_RUNS:-5}
-editors=(mousepad featherpad xterm)
+read -r -a editors <<<"${BENCH_EDITORS:-mousepad featherpad xterm}"
 
 e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon "${editors[@]}"
 e2e_begin

@@ -62,7 +62,8 @@ e2e_begin() {
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    unset WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GDK_SCALE
+    # Never the user's own display: e2e_start_display starts a private one.
+    unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GDK_SCALE
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile QT_AUTO_SCREEN_SCALE_FACTOR=0
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
@@ -109,7 +110,10 @@ e2e_start_display() {
             while ((tries-- > 0)) && kill -0 "$pid" 2>/dev/null && ! DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; do
                 sleep 0.1
             done
-            if kill -0 "$pid" 2>/dev/null && DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+            # The lock file names the server that won the display, should
+            # another run have started one on it at the same moment.
+            if kill -0 "$pid" 2>/dev/null && DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 \
+                && [[ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" == "$pid" ]]; then
                 E2E_PIDS+=("$pid")
                 export DISPLAY=":$display"
                 break
