@@ -24,17 +24,16 @@ const SnippetButton *find(const QList<SnippetButton> &buttons, const QString &na
 class TestSnippetTables : public QObject {
     Q_OBJECT
 private slots:
-    void tagsSnippet_data();
-    void tagsSnippet();
-    void tableSnippet_data();
-    void tableSnippet();
+    void snippet_data();
+    void snippet();
     void newHtmlSkeleton();
     void tagsDialogButtons();
     void everyButtonOnce();
 };
 
-void TestSnippetTables::tagsSnippet_data()
+void TestSnippetTables::snippet_data()
 {
+    QTest::addColumn<bool>("onTableTab");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("snippet");
@@ -42,8 +41,10 @@ void TestSnippetTables::tagsSnippet_data()
 
     const QString Q = QStringLiteral("\"");
     const QString CR = QStringLiteral("\r");
-    auto row = [](const char *name, const char *caption, const QString &snippet, int length) {
-        QTest::newRow(caption) << QString::fromLatin1(name) << QString::fromLatin1(caption) << snippet << length;
+    bool tableTab = false;
+    auto row = [&tableTab](const char *name, const char *caption, const QString &snippet, int length) {
+        QTest::newRow(caption) << tableTab << QString::fromLatin1(name) << QString::fromLatin1(caption) << snippet
+                               << length;
     };
     row("Command1", "HREF", "<a href = " + Q + Q + "> </a>", 18);
     row("Command2", "ADDRESS", "<address> </address>", 20);
@@ -90,32 +91,8 @@ void TestSnippetTables::tagsSnippet_data()
     row("Command44", "Less", "&lt;", 4);
     row("Command45", "Ampersand", "&amp;", 5);
     row("Command46", "NB Space", "&nbsp;", 6);
-}
 
-void TestSnippetTables::tagsSnippet()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QString, snippet);
-    QFETCH(int, length);
-
-    const SnippetButton *button = find(tagsTabButtons(), name);
-    QVERIFY(button);
-    QCOMPARE(button->caption, caption);
-    QCOMPARE(button->action, TagAction::Deliver);
-    QCOMPARE(button->snippet, snippet);
-    QCOMPARE(button->snippet.size(), length);
-}
-
-void TestSnippetTables::tableSnippet_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("snippet");
-    QTest::addColumn<int>("length");
-    auto row = [](const char *name, const char *caption, const QString &snippet, int length) {
-        QTest::newRow(caption) << QString::fromLatin1(name) << QString::fromLatin1(caption) << snippet << length;
-    };
+    tableTab = true;
     row("Command54", "TABLE", "<table>\r </table>", 17);
     row("Command56", "ALIGN RIGHT", "align=right ", 12);
     row("Command55", "ALIGN LEFT", "align=left ", 11);
@@ -134,16 +111,18 @@ void TestSnippetTables::tableSnippet_data()
     row("Command66", "WIDTH", "width=% ", 8);
 }
 
-void TestSnippetTables::tableSnippet()
+void TestSnippetTables::snippet()
 {
+    QFETCH(bool, onTableTab);
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, snippet);
     QFETCH(int, length);
 
-    const SnippetButton *button = find(tableTabButtons(), name);
+    const SnippetButton *button = find(onTableTab ? tableTabButtons() : tagsTabButtons(), name);
     QVERIFY(button);
     QCOMPARE(button->caption, caption);
+    QCOMPARE(button->action, TagAction::Deliver);
     QCOMPARE(button->snippet, snippet);
     QCOMPARE(button->snippet.size(), length);
 }
