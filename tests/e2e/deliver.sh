@@ -29,28 +29,11 @@ e2e_configure_editors
 e2e_start_display
 e2e_start_tavix "$tavix"
 
-failures=0
-file="$E2E_DIR/$editor.txt"
 for row in "${CASES[@]}"; do
     IFS='|' read -r name action _ <<<"$row"
-    expected=${row#*|*|}
-    e2e_log "$editor: $name"
-
-    e2e_open_editor "$editor" "$file"
-    # Each case starts on the tab "Tags" with the editor's title typed in.
-    tavix_show_tab 0
-    tavix_set_title "$EDITOR_TITLE"
-    $action
-    e2e_wait_quiet "$TAVIX_PID" >/dev/null
-    if e2e_window_exists "Tag Error" || e2e_window_exists "App Error"; then
-        e2e_fail "$editor: $name: the tool reported a delivery error"
-    fi
-
-    [[ "$expected" == *$'\n' ]] && ends_with_newline=1 || ends_with_newline=0
-    e2e_read_editor "$editor" "$file" "$ends_with_newline"
-    e2e_close_editor
-    (e2e_expect_file "$file" "$expected" "$editor: $name") || failures=$((failures + 1))
+    # shellcheck disable=SC2086 # the action is a command and its arguments
+    e2e_delivery_case "$editor" "$E2E_DIR/$editor.txt" "$name" "${row#*|*|}" $action
 done
 
-((failures == 0)) || e2e_fail "$failures case(s) arrived wrong in $editor"
+((E2E_MISMATCHES == 0)) || e2e_fail "$E2E_MISMATCHES case(s) arrived wrong in $editor"
 echo "PASS: every snippet arrived exactly in $editor"

@@ -391,6 +391,32 @@ e2e_close_editor() {
     e2e_wait_for 10 "the editor to close" e2e_gone "$EDITOR_PID"
 }
 
+# One delivery: a fresh editor on FILE, its title typed into Document Title,
+# the user's action (a command and its arguments) on the tab "Tags", then
+# the editor's text compared with EXPECTED (a newline where the tool types
+# CR). A wrong text is counted in E2E_MISMATCHES and shown; an error box of
+# the tool fails the run at once.
+E2E_MISMATCHES=0
+e2e_delivery_case() {
+    local editor=$1 file=$2 name=$3 expected=$4 ends_with_newline=0
+    shift 4
+    e2e_log "$editor: $name"
+    e2e_open_editor "$editor" "$file"
+    tavix_show_tab 0
+    tavix_set_title "$EDITOR_TITLE"
+    "$@"
+    e2e_wait_quiet "$TAVIX_PID" >/dev/null
+    if e2e_window_exists "Tag Error" || e2e_window_exists "App Error"; then
+        e2e_fail "$editor: $name: the tool reported a delivery error"
+    fi
+    [[ "$expected" == *$'\n' ]] && ends_with_newline=1
+    e2e_read_editor "$editor" "$file" "$ends_with_newline"
+    e2e_close_editor
+    if ! (e2e_expect_file "$file" "$expected" "$editor: $name"); then
+        E2E_MISMATCHES=$((E2E_MISMATCHES + 1))
+    fi
+}
+
 # Fails with both texts shown when a file does not hold exactly the text.
 e2e_expect_file() {
     local file=$1 expected=$2 what=$3
