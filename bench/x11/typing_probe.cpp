@@ -1,43 +1,61 @@
 // Prints, per editor and text, the characters per second and whether the text
-// arrived exactly, for three ways of typing: this program's backend, a bare
-// XTest burst (every key at once, no pacing, no checks) and `xdotool type`.
+// arrived exactly, for several ways of typing: this program's backend called
+// once, the same backend through the delivery queue (slices of about a
+// quarter of a second), a bare XTest burst (every key at once, no pacing, no
+// checks: what the editor itself can take) and `xdotool type`.
+//
+// Every run gets a world of its own: a fresh Xvfb, openbox, a private session
+// bus and an empty HOME, so an editor left with unsaved text can never hold
+// up the next one with a restored session or a "save changes?" question.
 // Editors save with Ctrl+S, which they handle only after every typed key, so
-// the time until the file is complete is the time the editor needed.
+// the time until the file is complete is the time the editor needed; xterm
+// runs cat into the file.
+//
+// Besides the rate it prints the CPU time the editor, the X server and this
+// program spent, as a share of the run: the one near 100 % is the limit.
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QThread>
 
-#include "platform/x11/x11delivery.h"
-#include "snippets/tablesnippets.h"
-
+#include "core/deliveryqueue.h"
 #include "platform/x11/keyplan.h"
+#include "platform/x11/titlematch.h"
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11delivery.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11windows.h"
+#include "snippets/tablesnippets.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <unistd.h>
 
 using namespace Tavix;
 using namespace Tavix::X11;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int limitMs)
+constexpr int FirstDisplay = 121;
+constexpr int LastDisplay = 199;
+
+bool waitFor(const std::function<bool()> &condition, int limitMs, int stepMs = 10)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > limitMs)
             return false;
-        QThread::msleep(10);
+        QThread::msleep(stepMs);
     }
     return true;
 }
@@ -46,6 +64,50 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
+// User plus system CPU seconds a process has used so far; 0 once it is gone.
+double cpuSeconds(qint64 pid)
+{
+    const QByteArray stat = contents(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (pid <= 0 || close < 0)
+        return 0;
+    // After the command name: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The first line a process prints, without its end; empty if it ends first.
+QByteArray firstLine(QProcess &process, int limitMs)
+{
+    waitFor(
+        [&] {
+            return process.canReadLine() || (!process.waitForReadyRead(20) && process.state() == QProcess::NotRunning);
+        },
+        limitMs, 0);
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
+void stopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(2000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
 }
 
 // Every key of the plan at once: what an unpaced sender achieves.
@@ -77,12 +139,14 @@ void burst(const QString &text)
         if (held & (1u << bit))
             XTestFakeKeyEvent(dpy, unsigned(keymap->modifierKeys[std::size_t(bit)]), False, CurrentTime);
     XSync(dpy, False);
-    // The bindings stay until the editor is closed: this is a measurement.
+    // The bindings stay until the X server goes: this is a measurement.
 }
 
 void pressCtrlS()
 {
     const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return;
     Display *dpy = connection->display();
     const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L), s = XKeysymToKeycode(dpy, XK_s);
     XTestFakeKeyEvent(dpy, control, True, CurrentTime);
@@ -92,177 +156,407 @@ void pressCtrlS()
     XSync(dpy, False);
 }
 
+// The whole text through the tool's queue, one backend call per slice.
+DeliveryResult deliverThroughQueue(const QString &title, const QString &text, int *slices)
+{
+    X11Delivery backend;
+    DeliveryQueue queue(&backend);
+    std::atomic<bool> finished { false };
+    std::atomic<int> calls { 0 };
+    DeliveryResult outcome;
+    QObject::connect(
+        &queue, &DeliveryQueue::progressed, &queue, [&](qsizetype, qsizetype) { ++calls; }, Qt::DirectConnection);
+    QObject::connect(
+        &queue, &DeliveryQueue::deliveryFinished, &queue,
+        [&](const DeliveryResult &result, qsizetype, bool) {
+            outcome = result;
+            finished = true;
+        },
+        Qt::DirectConnection);
+    queue.enqueue(title, text);
+    waitFor([&] { return finished.load(); }, 3600000, 5);
+    *slices = calls;
+    return outcome;
+}
+
+// Editor settings that keep the typed text as it is and the start-up quiet.
+void writeEditorSettings(const QString &home)
+{
+    writeFile(home + QStringLiteral("/.config/glib-2.0/settings/keyfile"),
+        "[org/xfce/mousepad/preferences/view]\n"
+        "auto-indent=false\ninsert-spaces=false\nmatch-braces=false\nsmart-home-end='disabled'\n"
+        "[org/xfce/mousepad/preferences/file]\n"
+        "add-last-end-of-line=false\nsession-restore='never'\nmonitor-changes=false\n"
+        "[org/xfce/mousepad/preferences/window]\n"
+        "path-in-title=false\nremember-size=false\nremember-state=false\n");
+    writeFile(home + QStringLiteral("/.config/featherpad/fp.conf"),
+        "[text]\nappendEmptyLine=false\nautoBracket=false\nautoReplace=false\nautoSave=false\n"
+        "noIndent=true\nremoveTrailingSpaces=false\nsaveLastFilesList=false\n"
+        "[window]\nsize=@Size(800 600)\nstartSize=@Size(800 600)\n");
+}
+
+// One fresh X server with a window manager, a session bus and an empty home.
+class Session {
+public:
+    ~Session()
+    {
+        stopProcess(bus);
+        stopProcess(windowManager);
+        stopProcess(server);
+    }
+
+    bool start(const QString &layout, QString *why)
+    {
+        if (!home.isValid()) {
+            *why = QStringLiteral("no temporary directory");
+            return false;
+        }
+        if (!startServer(why))
+            return false;
+        environment = QProcessEnvironment::systemEnvironment();
+        const QString h = home.path();
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        environment.insert(QStringLiteral("HOME"), h);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        QDir().mkpath(h + QStringLiteral("/runtime"));
+        QFile::setPermissions(h + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeEditorSettings(h);
+        qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
+
+        if (layout != QLatin1String("us")) {
+            QProcess setLayout;
+            setLayout.setProcessEnvironment(environment);
+            setLayout.start(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), layout });
+            if (!setLayout.waitForFinished(10000) || setLayout.exitCode() != 0) {
+                *why = QStringLiteral("setxkbmap %1 failed").arg(layout);
+                return false;
+            }
+        }
+
+        bus.setProcessEnvironment(environment);
+        bus.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                QStringLiteral("--print-address=1") });
+        const QByteArray address = firstLine(bus, 10000);
+        if (address.isEmpty()) {
+            *why = QStringLiteral("dbus-daemon did not start");
+            return false;
+        }
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start(QStringLiteral("openbox"), {});
+        if (!waitFor([] { return windowManagerRunning(); }, 10000, 20)) {
+            *why = QStringLiteral("openbox did not come up");
+            return false;
+        }
+        return true;
+    }
+
+    const QProcessEnvironment &env() const { return environment; }
+    QString directory() const { return home.path(); }
+    qint64 serverPid() const { return server.processId(); }
+
+private:
+    // The first free display from :121 on; Xvfb names it on its stdout once
+    // it accepts clients.
+    bool startServer(QString *why)
+    {
+        for (display = FirstDisplay; display <= LastDisplay; ++display) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+                continue;
+            server.start(QStringLiteral("Xvfb"),
+                { QStringLiteral(":%1").arg(display), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1200x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            if (firstLine(server, 10000) == QByteArray::number(display))
+                return true;
+            stopProcess(server); // another server took the number first
+        }
+        *why = QStringLiteral("no free display from :%1 to :%2").arg(FirstDisplay).arg(LastDisplay);
+        return false;
+    }
+
+    static bool windowManagerRunning()
+    {
+        const std::unique_ptr<X11Connection> connection = X11Connection::open();
+        if (!connection)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        const bool found = XGetWindowProperty(connection->display(), connection->root(),
+                               connection->atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data)
+                == Success
+            && items > 0;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess server, windowManager, bus;
+    int display = 0;
+};
+
+bool windowShown(const QString &title)
+{
+    const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return false;
+    std::vector<QString> titles;
+    for (const TopLevelWindow &window : listTopLevelWindows(*connection, {}))
+        titles.push_back(window.title);
+    return chooseByTitle(titles, title) >= 0;
+}
+
 struct Sample {
-    const char *name;
+    QString name;
+    QString layout;
     QString text;
+    QStringList methods;
 };
 
 struct Run {
-    QString editor, sample, method;
-    qsizetype characters = 0;
+    bool done = false;
     double seconds = 0;
     bool exact = false;
+    double editorCpu = 0, serverCpu = 0, ownCpu = 0;
+    QString note;
 };
 
 class Probe {
 public:
-    explicit Probe(const QString &directory)
-        : dir(directory)
-    {
-    }
-
     Run run(const QString &editor, const Sample &sample, const QString &method)
     {
-        Run result { editor, QString::fromLatin1(sample.name), method, sample.text.size() };
-        const QString path = QStringLiteral("%1/probe%2.txt").arg(dir).arg(++counter);
-        QFile::remove(path);
-        QProcess process;
-        QString title = QStringLiteral("probe%1.txt").arg(counter);
+        Run result;
+        Session session;
+        QString why;
+        if (!session.start(sample.layout, &why)) {
+            result.note = why;
+            return result;
+        }
+        const QString path = session.directory() + QStringLiteral("/probe.txt");
         QByteArray expected = sample.text.toUtf8();
+        QString title;
+        QString program = editor;
+        QStringList arguments;
         if (editor == QLatin1String("xterm")) {
-            title = QStringLiteral("Probe Terminal %1").arg(counter);
-            process.start(QStringLiteral("xterm"),
-                { QStringLiteral("-u8"), QStringLiteral("-T"), title, QStringLiteral("-e"), QStringLiteral("sh"),
-                    QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > '%1'").arg(path) });
-            expected.replace("\r\n", "\r").replace('\n', '\r');
+            title = QStringLiteral("Probe Terminal");
+            arguments = { QStringLiteral("-u8"), QStringLiteral("-T"), title, QStringLiteral("-xrm"),
+                QStringLiteral("*allowTitleOps: false"), QStringLiteral("-e"), QStringLiteral("sh"),
+                QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > \"$1\""), QStringLiteral("sh"), path };
+            expected.replace("\r\n", "\r").replace('\n', '\r'); // Enter sends CR in raw mode
         } else {
-            QFile(path).open(QIODevice::WriteOnly); // an existing file saves without a dialog
-            if (editor == QLatin1String("featherpad"))
-                title = path; // FeatherPad shows the whole path
-            // A standalone FeatherPad: the one closing would else take the file.
-            process.start(editor,
-                editor == QLatin1String("featherpad") ? QStringList { QStringLiteral("--standalone"), path }
-                                                      : QStringList { path });
+            writeFile(path, {}); // an existing file saves without a dialog
+            if (editor == QLatin1String("featherpad")) {
+                title = path;
+                arguments = { QStringLiteral("--standalone"), path };
+            } else {
+                title = QStringLiteral("probe.txt - Mousepad");
+                arguments = { path };
+            }
             expected.replace("\r\n", "\n").replace('\r', '\n');
+        }
+
+        QProcess process;
+        process.setProcessEnvironment(session.env());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForStarted(10000) || !waitFor([&] { return windowShown(title); }, 30000, 20)) {
+            result.note = QStringLiteral("%1 window never shown").arg(editor);
+            stopProcess(process);
+            return result;
         }
         X11Delivery delivery;
         DeliveryResult activation;
         if (!waitFor(
                 [&] {
                     activation = delivery.deliver(title, QString());
-                    if (!activation.ok() && editor == QLatin1String("mousepad")
-                        && delivery.deliver(path, QString()).ok())
-                        title = path; // Mousepad may show the whole path
-                    return activation.ok() || title == path;
+                    return activation.ok();
                 },
-                30000)) {
-            std::printf("%s did not come up: %s\n", qPrintable(editor), qPrintable(activation.detail));
+                10000, 100)) {
+            result.note = QStringLiteral("not activated: ") + activation.detail;
+            stopProcess(process);
             return result;
         }
-        QThread::msleep(300); // let the editor settle after start-up
+        QThread::msleep(500); // let the editor settle after start-up
 
+        const qint64 editorPid = process.processId();
+        const double editorCpu0 = cpuSeconds(editorPid), serverCpu0 = cpuSeconds(session.serverPid()),
+                     ownCpu0 = cpuSeconds(getpid());
         QElapsedTimer clock;
         clock.start();
         if (method == QLatin1String("engine")) {
             const DeliveryResult delivered = delivery.deliver(title, sample.text);
             if (!delivered.ok())
-                std::printf("  engine: %s after %lld\n", qPrintable(delivered.detail),
-                    static_cast<long long>(delivered.typedCharacters));
+                result.note = QStringLiteral("%1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
+        } else if (method == QLatin1String("queue")) {
+            int slices = 0;
+            const DeliveryResult delivered = deliverThroughQueue(title, sample.text, &slices);
+            result.note = QStringLiteral("%1 slices").arg(slices);
+            if (!delivered.ok())
+                result.note += QStringLiteral("; %1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
         } else if (method == QLatin1String("burst")) {
             burst(sample.text);
         } else {
-            QFile input(QStringLiteral("%1/xdotool%2.txt").arg(dir).arg(counter));
-            input.open(QIODevice::WriteOnly);
-            input.write(sample.text.toUtf8());
-            input.close();
-            QProcess::execute(QStringLiteral("xdotool"),
-                { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--file"),
-                    input.fileName() });
+            const QString input = session.directory() + QStringLiteral("/xdotool.txt");
+            writeFile(input, sample.text.toUtf8());
+            QStringList xdotool = { QStringLiteral("type") };
+            if (method == QLatin1String("xdotool0"))
+                xdotool << QStringLiteral("--delay") << QStringLiteral("0");
+            xdotool << QStringLiteral("--file") << input;
+            QProcess typing;
+            typing.setProcessEnvironment(session.env());
+            typing.start(QStringLiteral("xdotool"), xdotool);
+            typing.waitForFinished(-1);
         }
-        if (editor != QLatin1String("xterm"))
+        const qint64 typedAt = clock.elapsed();
+        const bool saves = editor != QLatin1String("xterm");
+        if (saves)
             pressCtrlS();
-        // Complete, or no longer growing for a few seconds.
+
+        // Complete, or neither growing nor busy for a few seconds. The editor
+        // may digest a burst long after it was sent, so CPU use counts as
+        // progress; a save asked for while it lagged is asked for again.
         QByteArray got;
-        qint64 lastGrowth = 0;
+        qint64 lastProgress = clock.elapsed(), lastSave = clock.elapsed();
         qsizetype lastSize = -1;
+        double lastCpu = cpuSeconds(editorPid);
         waitFor(
             [&] {
                 got = contents(path);
-                if (got.size() != lastSize) {
+                const double cpu = cpuSeconds(editorPid);
+                if (got.size() != lastSize || cpu > lastCpu + 0.05) {
                     lastSize = got.size();
-                    lastGrowth = clock.elapsed();
+                    lastCpu = cpu;
+                    lastProgress = clock.elapsed();
                 }
                 if (got.size() >= expected.size())
                     return true;
-                if (editor != QLatin1String("xterm") && clock.elapsed() - lastGrowth > 1000)
-                    pressCtrlS(); // a save that ran early; ask again
-                return clock.elapsed() - lastGrowth > 8000;
+                if (saves && clock.elapsed() - lastProgress > 2000 && clock.elapsed() - lastSave > 2000) {
+                    pressCtrlS();
+                    lastSave = clock.elapsed();
+                }
+                return clock.elapsed() - lastProgress > 8000;
             },
-            300000);
-        result.seconds = (got.size() >= expected.size() ? clock.elapsed() : lastGrowth) / 1000.0;
-        if (got.endsWith('\n') && !expected.endsWith('\n') && editor != QLatin1String("xterm"))
+            3600000, 5);
+        result.done = got.size() >= expected.size();
+        result.seconds = (result.done ? clock.elapsed() : lastProgress) / 1000.0;
+        result.editorCpu = cpuSeconds(editorPid) - editorCpu0;
+        result.serverCpu = cpuSeconds(session.serverPid()) - serverCpu0;
+        result.ownCpu = cpuSeconds(getpid()) - ownCpu0;
+        if (saves && got.endsWith('\n') && !expected.endsWith('\n'))
             got.chop(1); // a final newline added on saving
         result.exact = got == expected;
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-        process.waitForFinished(3000);
+        if (!result.exact) {
+            qsizetype at = 0;
+            while (at < got.size() && at < expected.size() && got[at] == expected[at])
+                ++at;
+            result.note += QStringLiteral("%1got %2 of %3 bytes, first difference at %4")
+                               .arg(result.note.isEmpty() ? QString() : QStringLiteral("; "))
+                               .arg(got.size())
+                               .arg(expected.size())
+                               .arg(at);
+        }
+        if (typedAt > 0 && result.done)
+            result.note += QStringLiteral("%1sending took %2 s")
+                               .arg(result.note.isEmpty() ? QString() : QStringLiteral("; "))
+                               .arg(typedAt / 1000.0, 0, 'f', 2);
+        stopProcess(process);
         return result;
     }
-
-private:
-    QString dir;
-    int counter = 0;
 };
+
+double rate(qsizetype characters, const Run &run) { return run.seconds > 0 ? characters / run.seconds : 0.0; }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList editors = app.arguments().mid(1);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Typing speed and exactness in real editors."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("editor"), QStringLiteral("xterm, featherpad, mousepad (default all)"));
+    const QCommandLineOption onlySamples(
+        QStringLiteral("text"), QStringLiteral("Only texts whose name contains this."), QStringLiteral("name"));
+    const QCommandLineOption onlyMethods(
+        QStringLiteral("method"), QStringLiteral("Only these methods (comma separated)."), QStringLiteral("list"));
+    parser.addOptions({ onlySamples, onlyMethods });
+    parser.process(app);
+    QStringList editors = parser.positionalArguments();
     if (editors.isEmpty())
         editors = { QStringLiteral("xterm"), QStringLiteral("featherpad"), QStringLiteral("mousepad") };
-
-    QTemporaryDir dir;
-    QProcess xvfb, openbox;
-    int display = 61;
-    for (; display <= 69; ++display)
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            break;
-    if (display > 69) {
-        std::printf("no free display among :61 to :69\n");
-        return 1;
-    }
-    xvfb.start(QStringLiteral("Xvfb"),
-        { QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
-    qputenv("LC_ALL", "C.UTF-8");
-    qputenv("NO_AT_BRIDGE", "1");
-    if (!waitFor([] { return X11Connection::open() != nullptr; }, 10000)) {
-        std::printf("Xvfb did not start\n");
-        return 1;
-    }
-    openbox.start(QStringLiteral("openbox"), {});
-    QThread::msleep(1000);
+    const QStringList methodFilter = parser.value(onlyMethods).split(u',', Qt::SkipEmptyParts);
 
     QString ascii;
     for (char c = ' '; c <= '~'; ++c)
         ascii += QLatin1Char(c);
+    const QStringList bigMethods
+        = { QStringLiteral("engine"), QStringLiteral("queue"), QStringLiteral("burst"), QStringLiteral("xdotool0") };
+    const QStringList smallMethods
+        = { QStringLiteral("engine"), QStringLiteral("burst"), QStringLiteral("xdotool0"), QStringLiteral("xdotool") };
+    const QString unicode = QStringLiteral("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 … ");
     const std::vector<Sample> samples = {
-        { "table 99x99", *buildTable(u"99", u"99", QString(), false) },
-        { "printable ASCII x10", ascii.repeated(10) },
-        { "Unicode sample x10", QStringLiteral("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 … ").repeated(10) },
+        { QStringLiteral("table 99x99"), QStringLiteral("us"), *buildTable(u"99", u"99", QString(), false),
+            bigMethods },
+        { QStringLiteral("ASCII x10 us"), QStringLiteral("us"), ascii.repeated(10), smallMethods },
+        { QStringLiteral("ASCII x10 de"), QStringLiteral("de"), ascii.repeated(10), smallMethods },
+        { QStringLiteral("Unicode x10"), QStringLiteral("us"), unicode.repeated(10), smallMethods },
     };
-    const QStringList methods = { QStringLiteral("engine"), QStringLiteral("burst"), QStringLiteral("xdotool") };
 
-    Probe probe(dir.path());
-    std::printf(
-        "%-10s %-20s %-8s %8s %8s %9s %s\n", "editor", "text", "method", "chars", "seconds", "chars/s", "exact");
+    std::printf("%-10s %-13s %-8s %6s %8s %8s %-5s %7s %7s %7s  %s\n", "editor", "text", "method", "chars", "seconds",
+        "chars/s", "exact", "editor", "Xvfb", "probe", "note");
+    std::map<QString, double> rates; // editor|text|method -> chars/s
     for (const QString &editor : editors)
-        for (const Sample &sample : samples)
-            for (const QString &method : methods) {
-                const Run r = probe.run(editor, sample, method);
-                std::printf("%-10s %-20s %-8s %8lld %8.2f %9.0f %s\n", qPrintable(r.editor), qPrintable(r.sample),
-                    qPrintable(r.method), static_cast<long long>(r.characters), r.seconds,
-                    r.seconds > 0 ? r.characters / r.seconds : 0.0, r.exact ? "yes" : "no");
+        for (const Sample &sample : samples) {
+            if (parser.isSet(onlySamples) && !sample.name.contains(parser.value(onlySamples)))
+                continue;
+            for (const QString &method : sample.methods) {
+                if (!methodFilter.isEmpty() && !methodFilter.contains(method))
+                    continue;
+                const Run r = Probe().run(editor, sample, method);
+                const qsizetype characters = sample.text.size();
+                const auto share = [&](double cpu) { return r.seconds > 0 ? 100.0 * cpu / r.seconds : 0.0; };
+                if (r.done)
+                    rates[editor + u'|' + sample.name + u'|' + method] = rate(characters, r);
+                std::printf("%-10s %-13s %-8s %6lld %8.2f %8.0f %-5s %6.0f%% %6.0f%% %6.0f%%  %s\n", qPrintable(editor),
+                    qPrintable(sample.name), qPrintable(method), static_cast<long long>(characters), r.seconds,
+                    r.done ? rate(characters, r) : 0.0, r.exact ? "yes" : "no", share(r.editorCpu), share(r.serverCpu),
+                    share(r.ownCpu), qPrintable(r.note));
                 std::fflush(stdout);
             }
+        }
 
-    openbox.terminate();
-    openbox.waitForFinished(3000);
-    xvfb.terminate();
-    xvfb.waitForFinished(3000);
+    std::printf("\nrate / bare burst rate\n%-10s %-13s %7s %7s %9s %8s\n", "editor", "text", "engine", "queue",
+        "xdotool0", "xdotool");
+    for (const QString &editor : editors)
+        for (const Sample &sample : samples) {
+            const QString key = editor + u'|' + sample.name + u'|';
+            if (!rates.count(key + QStringLiteral("burst")))
+                continue;
+            const double base = rates[key + QStringLiteral("burst")];
+            const auto ratio = [&](const char *method) {
+                const auto found = rates.find(key + QLatin1String(method));
+                return found == rates.end() ? QStringLiteral("-") : QString::number(found->second / base, 'f', 2);
+            };
+            std::printf("%-10s %-13s %7s %7s %9s %8s\n", qPrintable(editor), qPrintable(sample.name),
+                qPrintable(ratio("engine")), qPrintable(ratio("queue")), qPrintable(ratio("xdotool0")),
+                qPrintable(ratio("xdotool")));
+        }
     return 0;
 }
