@@ -253,8 +253,16 @@ public:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
 
         windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {});
-        if (!waitFor([] { return windowManagerRunning(); }, 10000, 20)) {
+        // Right after the server came up openbox now and then fails to
+        // connect and ends; it is simply started again.
+        windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowManager.setStandardOutputFile(QProcess::nullDevice());
+        const auto windowManagerUp = [&] {
+            if (windowManager.state() == QProcess::NotRunning)
+                windowManager.start(QStringLiteral("openbox"), {});
+            return windowManagerRunning();
+        };
+        if (!waitFor(windowManagerUp, 10000, 20)) {
             *why = QStringLiteral("openbox did not come up");
             return false;
         }
@@ -270,7 +278,12 @@ private:
     // it accepts clients.
     bool startServer(QString *why)
     {
-        for (display = FirstDisplay; display <= LastDisplay; ++display) {
+        // A number is not used twice in a row: a new server on the number
+        // of one that just ended was at times not reachable at once.
+        static int next = FirstDisplay;
+        for (int tried = 0; tried <= LastDisplay - FirstDisplay; ++tried) {
+            display = next;
+            next = next == LastDisplay ? FirstDisplay : next + 1;
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))
                 || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
                 continue;
@@ -330,6 +343,7 @@ struct Sample {
 };
 
 struct Run {
+    bool started = false; // the session came up and the editor took the focus
     bool done = false;
     double seconds = 0;
     bool exact = false;
@@ -394,6 +408,7 @@ public:
             return result;
         }
         QThread::msleep(500); // let the editor settle after start-up
+        result.started = true;
 
         const qint64 editorPid = process.processId();
         const double editorCpu0 = cpuSeconds(editorPid), serverCpu0 = cpuSeconds(session.serverPid()),
@@ -529,7 +544,15 @@ int main(int argc, char *argv[])
             for (const QString &method : sample.methods) {
                 if (!methodFilter.isEmpty() && !methodFilter.contains(method))
                     continue;
-                const Run r = Probe().run(editor, sample, method);
+                // A run whose set-up failed says why and is tried again.
+                Run r;
+                for (int attempt = 1; attempt <= 3 && !r.done; ++attempt) {
+                    r = Probe().run(editor, sample, method);
+                    if (!r.started && attempt < 3)
+                        std::printf("  (attempt %d: %s)\n", attempt, qPrintable(r.note));
+                    if (r.started)
+                        break;
+                }
                 const qsizetype characters = sample.text.size();
                 const auto share = [&](double cpu) { return r.seconds > 0 ? 100.0 * cpu / r.seconds : 0.0; };
                 if (r.done)
