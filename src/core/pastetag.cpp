@@ -48,6 +48,10 @@ void PasteTag(const QString &snippet)
             MessageBox::Critical);
         return;
     }
+    if (w.queue) {
+        w.queue->enqueue(title, snippet);
+        return;
+    }
     const DeliveryResult result
         = w.backend ? w.backend->deliver(title, snippet) : DeliveryResult { DeliveryError::NoDisplay, 0, {} };
     if (!result.ok())

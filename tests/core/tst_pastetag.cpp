@@ -1,9 +1,11 @@
 // PasteTag: the title check, the hand-over to the backend and the messages.
 
+#include "core/deliveryqueue.h"
 #include "core/messagebox.h"
 #include "core/pastetag.h"
 #include "platform/recordingdelivery.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Tavix;
@@ -19,6 +21,7 @@ private slots:
     void failureShowsTagError_data();
     void failureShowsTagError();
     void noBackendIsAFailureNotACrash();
+    void withQueueTypesOnTheWorker();
 
 private:
     RecordingDelivery m_delivery;
@@ -111,6 +114,28 @@ void TestPasteTag::noBackendIsAFailureNotACrash()
     m_title = QStringLiteral("Editor");
     PasteTag(QStringLiteral("<p>"));
     QCOMPARE(MessageBox::takeShown().value(0).caption, QStringLiteral("Tag Error"));
+}
+
+void TestPasteTag::withQueueTypesOnTheWorker()
+{
+    DeliveryQueue queue(&m_delivery);
+    QSignalSpy finished(&queue, &DeliveryQueue::deliveryFinished);
+    setPasteTagQueue(&queue);
+    m_title = QStringLiteral("Editor");
+    PasteTag(QStringLiteral("<h1></h1>"));
+    QTRY_COMPARE(finished.size(), 1);
+    setPasteTagQueue(nullptr);
+    QCOMPARE(m_delivery.calls.size(), 1);
+    QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<h1></h1>"));
+
+    // The title is still checked at the click, before anything is queued.
+    setPasteTagQueue(&queue);
+    m_title.clear();
+    PasteTag(QStringLiteral("<p>"));
+    setPasteTagQueue(nullptr);
+    QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("Need application title."));
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_MAIN(TestPasteTag)
