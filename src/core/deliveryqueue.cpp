@@ -11,7 +11,9 @@ namespace {
 // short snippet goes in one call and a long one reports progress early.
 constexpr double SliceSeconds = 0.25;
 constexpr qsizetype FirstSlice = 2000;
-constexpr qsizetype SmallestSlice = 200;
+// Each slice finds and activates the window again; a floor keeps that
+// fixed cost small beside the typing.
+constexpr qsizetype SmallestSlice = 1000;
 
 } // namespace
 

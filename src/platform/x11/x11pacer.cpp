@@ -5,6 +5,8 @@
 
 #include <X11/Xatom.h>
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace Tavix::X11 {
@@ -24,6 +26,27 @@ constexpr std::chrono::milliseconds FirstPingPatience(300);
 constexpr std::chrono::milliseconds SettleBase(150);
 constexpr int SettleKeysPerSecond = 2000;
 
+// Windows found not to answer their pings. A long text is typed in several
+// deliveries; each must not wait again for a ping that never comes.
+std::mutex silentMutex;
+std::set<Window> &silentWindows()
+{
+    static std::set<Window> windows;
+    return windows;
+}
+
+bool knownSilent(Window window)
+{
+    std::lock_guard lock(silentMutex);
+    return silentWindows().count(window) > 0;
+}
+
+void rememberSilent(Window window)
+{
+    std::lock_guard lock(silentMutex);
+    silentWindows().insert(window);
+}
+
 } // namespace
 
 TargetPacer::TargetPacer(X11Connection &connection_, Window target_)
@@ -33,6 +56,7 @@ TargetPacer::TargetPacer(X11Connection &connection_, Window target_)
 {
     for (unsigned long protocol : readProperty(connection, target, connection.atom("WM_PROTOCOLS"), XA_ATOM))
         pings = pings || protocol == pingAtom;
+    pings = pings && !knownSilent(target);
     if (pings) // the answer goes to the root window
         XSelectInput(connection.display(), connection.root(), SubstructureNotifyMask);
 }
@@ -114,9 +138,10 @@ void TargetPacer::batchSent(int keys)
     }
     const long previous = lastSent;
     sendPing();
-    if (previous > 0 && !waitForAnswer(previous, lastAnswered > 0 ? PingPatience : FirstPingPatience))
+    if (previous > 0 && !waitForAnswer(previous, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
         pings = false;
-    else
+        rememberSilent(target);
+    } else
         keysSinceAnswer = keys;
 }
 
@@ -135,6 +160,7 @@ void TargetPacer::drain()
             return;
         }
         pings = false;
+        rememberSilent(target);
     }
     XSync(connection.display(), False);
     std::this_thread::sleep_for(SettleBase + std::chrono::milliseconds(keysSinceAnswer * 1000 / SettleKeysPerSecond));
