@@ -330,6 +330,12 @@ void TestX11Delivery::otherLayouts_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("de") << "de" << 0 << QStringLiteral("zy@€{}[]\\|~^`´ßäÖ<>'\"");
+    QString ascii;
+    for (char c = ' '; c <= '~'; ++c)
+        ascii += QLatin1Char(c);
+    QTest::newRow("fr (dead circumflex and grave)") << "fr" << 0 << ascii;
+    QTest::newRow("gb") << "gb" << 0 << ascii + QStringLiteral("£¬");
+    QTest::newRow("dvorak") << "us(dvorak)" << 0 << ascii;
     QTest::newRow("us,ru with ru active") << "us,ru" << 1 << QStringLiteral("hello привет ЁЖ ,.;/?");
 }
 
