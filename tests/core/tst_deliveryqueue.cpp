@@ -74,8 +74,8 @@ private slots:
     void sliceEnd();
     void deliversInOrderAndWhole();
     void emptyTextStillActivates();
+    void stopDropsTheRest_data();
     void stopDropsTheRest();
-    void escapeStops();
     void failureReportsWhatArrived();
     void failureMessageSaysHowMuchArrived();
 };
@@ -135,8 +135,16 @@ void TestDeliveryQueue::emptyTextStillActivates()
     QCOMPARE(backend.snapshot().size(), 1);
 }
 
+void TestDeliveryQueue::stopDropsTheRest_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Stop button") << false;
+    QTest::newRow("Esc held") << true;
+}
+
 void TestDeliveryQueue::stopDropsTheRest()
 {
+    QFETCH(bool, byEscape);
     PacedDelivery backend;
     backend.sleepPerCall = 50;
     DeliveryQueue queue(&backend);
@@ -146,27 +154,16 @@ void TestDeliveryQueue::stopDropsTheRest()
     queue.enqueue(QStringLiteral("A"), big);
     queue.enqueue(QStringLiteral("B"), QStringLiteral("never typed"));
     QTRY_VERIFY(!progressed.isEmpty());
-    queue.stop();
+    if (byEscape)
+        backend.escape = true;
+    else
+        queue.stop();
     QTRY_COMPARE(finished.size(), 1);
     QTest::qWait(100);
     QCOMPARE(finished.size(), 1);
     QVERIFY(finished[0][2].toBool());
     QVERIFY(joinedText(backend.snapshot(), QStringLiteral("A")).size() < big.size());
     QVERIFY(joinedText(backend.snapshot(), QStringLiteral("B")).isEmpty());
-}
-
-void TestDeliveryQueue::escapeStops()
-{
-    PacedDelivery backend;
-    backend.sleepPerCall = 50;
-    DeliveryQueue queue(&backend);
-    QSignalSpy finished(&queue, &DeliveryQueue::deliveryFinished);
-    QSignalSpy progressed(&queue, &DeliveryQueue::progressed);
-    queue.enqueue(QStringLiteral("A"), QStringLiteral("y").repeated(2000000));
-    QTRY_VERIFY(!progressed.isEmpty());
-    backend.escape = true;
-    QTRY_COMPARE(finished.size(), 1);
-    QVERIFY(finished[0][2].toBool());
 }
 
 void TestDeliveryQueue::failureReportsWhatArrived()
