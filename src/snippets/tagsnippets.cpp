@@ -79,7 +79,7 @@ QList<SnippetButton> buildButtons()
         deliver("Command57", "BGCOLOR", 4020, Row6, 1035, QStringLiteral("bgcolor=")),
         opens("Command37", "COLOR", 5340, Row6, 1035, TagAction::OpenColor),
         opens("Command38", "Forms", 4020, Row7Low, 1035, TagAction::OpenForms),
-        deliver("Command53", "New HTML", 5100, Row7Low, 1275, QString()),
+        deliver("Command53", "New HTML", 5100, Row7Low, 1275, newHtmlSkeleton()),
     };
 }
 
@@ -104,14 +104,7 @@ QString newHtmlSkeleton()
 
 const QList<SnippetButton> &tagsTabButtons()
 {
-    static const QList<SnippetButton> buttons = [] {
-        QList<SnippetButton> list = buildButtons();
-        for (SnippetButton &button : list) {
-            if (button.name == QLatin1String("Command53"))
-                button.snippet = newHtmlSkeleton();
-        }
-        return list;
-    }();
+    static const QList<SnippetButton> buttons = buildButtons();
     return buttons;
 }
 
