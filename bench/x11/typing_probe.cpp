@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "core/deliveryqueue.h"
+#include "delivery/deliveryqueue.h"
 #include "platform/x11/keyplan.h"
 #include "platform/x11/titlematch.h"
 #include "platform/x11/x11connection.h"

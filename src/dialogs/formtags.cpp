@@ -1,6 +1,6 @@
 #include "dialogs/formtags.h"
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "dialogs/frmfont.h"
 
-#include "core/messagebox.h"
-#include "core/programvalues.h"
+#include "common/messagebox.h"
 #include "dialogs/fonttag.h"
 #include "dialogs/trackstep.h"
 
@@ -13,8 +12,9 @@
 
 namespace Tavix {
 
-frmFont::frmFont(QWidget *owner)
+frmFont::frmFont(QWidget *owner, qint16 mode)
     : TagDialog(owner, "frmFont", QStringLiteral("Select Font"), 5760, 1680)
+    , m_mode(mode)
 {
     label(this, QStringLiteral("Label1"), QStringLiteral("Font Name"), 180, 120, 915, 255);
     txtFont = make<QLineEdit>(this, QStringLiteral("txtFont"), 1200, 120, 2295, 315);
@@ -60,7 +60,7 @@ void frmFont::okClicked()
         MessageBox::show(this, QStringLiteral("Must select font."), QStringLiteral("Font Error"), MessageBox::Critical);
         return;
     }
-    m_tag = buildFontTag(FontMode, txtFont->text(), S1->value(), chkColor->isChecked());
+    m_tag = buildFontTag(m_mode, txtFont->text(), S1->value(), chkColor->isChecked());
     accept();
 }
 

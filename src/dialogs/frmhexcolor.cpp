@@ -1,6 +1,6 @@
 #include "dialogs/frmhexcolor.h"
 
-#include "core/pastetag.h"
+#include "delivery/pastetag.h"
 #include "dialogs/clicklabel.h"
 #include "dialogs/colortext.h"
 #include "dialogs/trackstep.h"
@@ -18,7 +18,7 @@ QString barCaption(int index, int value) { return QLatin1String(BarNames[index])
 
 } // namespace
 
-frmHexColor::frmHexColor(QWidget *owner)
+frmHexColor::frmHexColor(QWidget *owner, const PasteTag &paste)
     : TagDialog(owner, "frmHexColor", QStringLiteral("Color Palette"), 7695, 1695)
 {
     for (int i = 0; i < PaletteSize; ++i) {
@@ -28,7 +28,7 @@ frmHexColor::frmHexColor(QWidget *owner)
         lblColor[i]->setBackColor(paletteColor(i));
         const QString text = colorText(paletteColor(i));
         lblColor[i]->setProperty("colorText", text); // kept, not shown
-        connect(lblColor[i], &ClickLabel::clicked, this, [text] { PasteTag(text); });
+        connect(lblColor[i], &ClickLabel::clicked, this, [text, &paste] { paste(text); });
     }
     const char *designCaptions[] = { "Red", "Green", "Blue" };
     for (int i = 0; i < 3; ++i) {
@@ -53,7 +53,7 @@ frmHexColor::frmHexColor(QWidget *owner)
         connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { scrollChanged(i); });
     }
     showMix();
-    connect(lblRGB, &ClickLabel::clicked, this, [this] { PasteTag(GetHex()); });
+    connect(lblRGB, &ClickLabel::clicked, this, [this, &paste] { paste(GetHex()); });
     connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 
     load();

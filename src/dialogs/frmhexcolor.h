@@ -12,12 +12,14 @@ class QScrollBar;
 
 namespace Tavix {
 
+class PasteTag;
+
 class ClickLabel;
 
 class frmHexColor : public TagDialog {
     Q_OBJECT
 public:
-    explicit frmHexColor(QWidget *owner);
+    frmHexColor(QWidget *owner, const PasteTag &paste);
 
     // The mixed colour: the red, green and blue bars' values.
     QString GetHex() const;

@@ -1,7 +1,7 @@
 #include "dialogs/frmhtmlform.h"
 
-#include "core/messagebox.h"
-#include "core/pastetag.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
 #include "dialogs/focuslost.h"
 
 #include <QCheckBox>
@@ -21,8 +21,9 @@ constexpr int FrameWidth = 3135;
 
 } // namespace
 
-frmHtmlForm::frmHtmlForm(QWidget *owner)
+frmHtmlForm::frmHtmlForm(QWidget *owner, const PasteTag &paste)
     : TagDialog(owner, "frmHtmlForm", QStringLiteral("Form Tags"), 6720, 6390)
+    , m_paste(paste)
 {
     QGroupBox *checkboxFrame = frame("fraCheckbox", "CheckBox", LeftFrames, 120, FrameWidth, 1335);
     cmdCheckbox = elementButton(checkboxFrame, "cmdCheckbox", "Checkbox", FormElement::Checkbox);
@@ -152,7 +153,7 @@ void frmHtmlForm::elementClicked(FormElement element)
         MessageBox::show(this, result.error, QStringLiteral("Forms Error"), MessageBox::Critical);
         return;
     }
-    PasteTag(result.snippet);
+    m_paste(result.snippet);
 }
 
 void frmHtmlForm::recomputeMaxLength()

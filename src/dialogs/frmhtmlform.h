@@ -15,14 +15,17 @@ class QRadioButton;
 
 namespace Tavix {
 
+class PasteTag;
+
 class frmHtmlForm : public TagDialog {
     Q_OBJECT
 public:
-    explicit frmHtmlForm(QWidget *owner);
+    frmHtmlForm(QWidget *owner, const PasteTag &paste);
 
     FormFields fields() const;
 
 private:
+    const PasteTag &m_paste;
     QGroupBox *frame(const char *name, const char *caption, int left, int top, int width, int height);
     QPushButton *elementButton(QGroupBox *frame, const char *name, const char *caption, FormElement element);
     QLineEdit *fieldIn(QWidget *parent, const QString &name, const char *caption, int top);

@@ -1,8 +1,8 @@
 #include "dialogs/frmimage.h"
 
-#include "core/messagebox.h"
-#include "core/numbers.h"
-#include "core/programvalues.h"
+#include "common/messagebox.h"
+#include "common/numbers.h"
+#include "common/programvalues.h"
 #include "dialogs/focuslost.h"
 
 #include <QCheckBox>

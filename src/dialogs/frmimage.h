@@ -3,7 +3,7 @@
 // leaves the tag in builtTag(); the opener delivers it once the dialog is
 // gone.
 
-#include "core/pickers.h"
+#include "common/pickers.h"
 #include "dialogs/imagetag.h"
 #include "dialogs/tagdialog.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/opendialogs.h"
 
-#include "core/pastetag.h"
+#include "delivery/pastetag.h"
 #include "dialogs/frmfont.h"
 #include "dialogs/frmhexcolor.h"
 #include "dialogs/frmhtmlform.h"
@@ -12,30 +12,34 @@ namespace {
 
 // The image and font dialogs deliver their tag only once they are gone, so
 // the editor receives it with no dialog of ours left open.
-template <typename Dialog> void openThenDeliver(QWidget *owner)
+template <typename Dialog, typename... Args>
+void openThenDeliver(QWidget *owner, const PasteTag &paste, Args... args)
 {
     QString tag;
     {
-        Dialog dialog(owner);
+        Dialog dialog(owner, args...);
         if (dialog.exec() != QDialog::Accepted)
             return;
         tag = dialog.builtTag();
     }
-    PasteTag(tag);
+    paste(tag);
 }
 
 // The palette and the forms dialog deliver while open.
-template <typename Dialog> void openModal(QWidget *owner)
+template <typename Dialog> void openModal(QWidget *owner, const PasteTag &paste)
 {
-    Dialog dialog(owner);
+    Dialog dialog(owner, paste);
     dialog.exec();
 }
 
 } // namespace
 
-void showImageDialog(QWidget *owner) { openThenDeliver<frmImage>(owner); }
-void showFontDialog(QWidget *owner) { openThenDeliver<frmFont>(owner); }
-void showColorDialog(QWidget *owner) { openModal<frmHexColor>(owner); }
-void showFormsDialog(QWidget *owner) { openModal<frmHtmlForm>(owner); }
+void showImageDialog(QWidget *owner, const PasteTag &paste) { openThenDeliver<frmImage>(owner, paste); }
+void showFontDialog(QWidget *owner, const PasteTag &paste, qint16 mode)
+{
+    openThenDeliver<frmFont>(owner, paste, mode);
+}
+void showColorDialog(QWidget *owner, const PasteTag &paste) { openModal<frmHexColor>(owner, paste); }
+void showFormsDialog(QWidget *owner, const PasteTag &paste) { openModal<frmHtmlForm>(owner, paste); }
 
 } // namespace Tavix

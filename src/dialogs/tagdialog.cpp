@@ -1,7 +1,7 @@
 #include "dialogs/tagdialog.h"
 
-#include "core/centerform.h"
-#include "core/twips.h"
+#include "common/centerform.h"
+#include "common/twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "editors/editormenu.h"
 
-#include "core/messagebox.h"
-#include "core/programvalues.h"
+#include "common/messagebox.h"
+#include "common/programvalues.h"
 #include "editors/frmsetpaths.h"
 #include "platform/programstart.h"
 

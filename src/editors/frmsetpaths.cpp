@@ -1,8 +1,8 @@
 #include "editors/frmsetpaths.h"
 
-#include "core/messagebox.h"
-#include "core/pickers.h"
-#include "core/programvalues.h"
+#include "common/messagebox.h"
+#include "common/pickers.h"
+#include "common/programvalues.h"
 #include "editors/savepaths.h"
 #include "store/databaseerror.h"
 

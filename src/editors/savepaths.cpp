@@ -1,6 +1,6 @@
 #include "editors/savepaths.h"
 
-#include "core/programvalues.h"
+#include "common/programvalues.h"
 #include "store/dataaccess.h"
 
 namespace Tavix {

@@ -1,16 +1,18 @@
 #pragma once
-// The platform side of delivery: bring the window with a given title to the
-// front and type a text into it as keystrokes. One implementation per
-// windowing system, plus a recording one for tests.
+// The platform side of delivery: list the windows that could receive text,
+// and deliver one whole text into the window with a given title as
+// keystrokes. One implementation per desktop (platform/x11, platform/wayland);
+// tests bring their own.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace Tavix {
 
 enum class DeliveryError {
     None,
-    NoDisplay, // not running on a display we can type into
+    NoDisplay, // not running on a desktop we can type into
     WindowNotFound, // no top-level window has that title
     ActivationFailed, // the window did not take the focus in time
     TypingFailed, // keys could not be sent, or the focus was lost mid-way
@@ -18,23 +20,46 @@ enum class DeliveryError {
 
 struct DeliveryResult {
     DeliveryError error = DeliveryError::None;
-    qsizetype typedCharacters = 0; // how much of the text arrived before a failure
+    qsizetype typedCharacters = 0; // how much of the text arrived
     QString detail; // a short technical reason, for a variant of the message
+    bool stopped = false; // the user stopped it (Stop or Escape); not an error
     bool ok() const { return error == DeliveryError::None; }
+};
+
+// What one delivery tells, and asks of, whoever started it. Called on the
+// delivering thread between batches of keys.
+class DeliveryMonitor {
+public:
+    virtual ~DeliveryMonitor() = default;
+    // typed characters of the text have arrived so far.
+    virtual void progressed(qsizetype typed) { Q_UNUSED(typed); }
+    // True once the user asked to stop; the delivery ends after its batch.
+    virtual bool stopRequested() { return false; }
 };
 
 class KeyboardDelivery {
 public:
     virtual ~KeyboardDelivery() = default;
-    // Activates the window whose title matches and types text into it.
-    // Nothing is typed unless the window was confirmed to hold the focus.
-    virtual DeliveryResult deliver(const QString &windowTitle, const QString &text) = 0;
-    // True while the user holds the key that stops a delivery (Escape).
-    // Asked between the slices of a long text.
-    virtual bool stopKeyDown() { return false; }
+
+    // One session for one whole text: finds the window whose title matches,
+    // activates it and confirms it holds the focus, then types the text in
+    // batches. Between batches it reports progress, checks the focus is still
+    // in that window, and stops when the monitor or the Escape key asks.
+    // However it ends, the keyboard is left as it was found, with no key of
+    // ours held. Nothing is typed unless the window was confirmed to hold the
+    // focus. May run on a worker thread.
+    virtual DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) = 0;
+
+    // Titles of the top-level windows that could receive text now, never
+    // this program's own.
+    virtual QStringList windowTitles() = 0;
+
+    // Empty when this desktop lets us type into other windows; otherwise,
+    // in plain words, why not and what the user can do.
+    virtual QString limitation() const { return {}; }
 };
 
-// The backend for the platform the program runs on.
+// The backend for the desktop the program runs on.
 std::unique_ptr<KeyboardDelivery> createPlatformDelivery();
 
 } // namespace Tavix

@@ -1,6 +1,6 @@
 #include "snippets/snippetbuttons.h"
 
-#include "core/twips.h"
+#include "common/twips.h"
 
 #include <QPushButton>
 

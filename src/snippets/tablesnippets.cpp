@@ -1,6 +1,6 @@
 #include "snippets/tablesnippets.h"
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "snippets/tabletab.h"
 
-#include "core/pastetag.h"
-#include "core/twips.h"
+#include "delivery/pastetag.h"
+#include "common/twips.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tablesnippets.h"
 
@@ -31,11 +31,12 @@ QLabel *label(QWidget *page, const char *name, const char *caption, int top)
 
 } // namespace
 
-TableTab::TableTab(QWidget *page)
+TableTab::TableTab(QWidget *page, const PasteTag &paste)
     : QObject(page)
+    , m_paste(paste)
 {
     const auto buttons
-        = addSnippetButtons(page, tableTabButtons(), [](const SnippetButton &row) { PasteTag(row.snippet); });
+        = addSnippetButtons(page, tableTabButtons(), [this](const SnippetButton &row) { m_paste(row.snippet); });
     for (QPushButton *button : buttons)
         m_focusOrder.append(button);
 
@@ -62,7 +63,7 @@ void TableTab::buildClicked()
     const auto table
         = buildTable(txtTableRows->text(), txtTableColumn->text(), txtCaption->text(), chkBorder->isChecked());
     if (table)
-        PasteTag(*table);
+        m_paste(*table);
 }
 
 } // namespace Tavix

@@ -11,10 +11,12 @@ class QWidget;
 
 namespace Tavix {
 
+class PasteTag;
+
 class TableTab : public QObject {
     Q_OBJECT
 public:
-    explicit TableTab(QWidget *page);
+    TableTab(QWidget *page, const PasteTag &paste);
 
     // The tab's controls in keyboard order.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
@@ -29,6 +31,7 @@ private:
     QCheckBox *chkBorder = nullptr;
     QPushButton *Command67 = nullptr;
     QList<QWidget *> m_focusOrder;
+    const PasteTag &m_paste;
 };
 
 } // namespace Tavix

@@ -1,6 +1,6 @@
 #include "store/pathsettings.h"
 
-#include "core/programvalues.h"
+#include "common/programvalues.h"
 #include "store/dataaccess.h"
 
 namespace Tavix::Store {

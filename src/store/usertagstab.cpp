@@ -1,9 +1,9 @@
 #include "store/usertagstab.h"
 
-#include "core/messagebox.h"
-#include "core/pastetag.h"
-#include "core/programvalues.h"
-#include "core/twips.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
+#include "common/programvalues.h"
+#include "common/twips.h"
 #include "store/databasepath.h"
 #include "store/pathsettings.h"
 #include "store/tagtextlines.h"
@@ -56,9 +56,10 @@ template <typename Step> void ignoringFailure(Step &&step)
 
 } // namespace
 
-UserTagsTab::UserTagsTab(QWidget *page)
+UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste)
     : QObject(page)
     , m_page(page)
+    , m_paste(paste)
 {
     buildControls(page);
 }
@@ -258,6 +259,6 @@ void UserTagsTab::deleteClicked()
     LoadFields();
 }
 
-void UserTagsTab::pasteClicked() { PasteTag(Store::storedTextFromBox(txtTag->toPlainText())); }
+void UserTagsTab::pasteClicked() { m_paste(Store::storedTextFromBox(txtTag->toPlainText())); }
 
 } // namespace Tavix

@@ -17,10 +17,12 @@ class QWidget;
 
 namespace Tavix {
 
+class PasteTag;
+
 class UserTagsTab : public QObject {
     Q_OBJECT
 public:
-    explicit UserTagsTab(QWidget *page);
+    UserTagsTab(QWidget *page, const PasteTag &paste);
     ~UserTagsTab() override;
 
     // Start-up: build DatabasePath beside the executable (or in the given
@@ -68,6 +70,7 @@ private:
     QPushButton *Command47 = nullptr;
     QList<QWidget *> m_focusOrder;
     Store::LibraryConnection m_library;
+    const PasteTag &m_paste;
 };
 
 } // namespace Tavix

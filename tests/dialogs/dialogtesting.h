@@ -2,10 +2,10 @@
 // Shared set-up of the dialog tests: answered message boxes and pickers, a
 // recording delivery behind PasteTag, and small helpers to reach controls.
 
-#include "core/messagebox.h"
-#include "core/pastetag.h"
-#include "core/pickers.h"
-#include "platform/recordingdelivery.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
+#include "common/pickers.h"
+#include "support/recordingdelivery.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,9 +2,9 @@
 // keys that do nothing, and being opened fresh and modally by the main
 // window.
 
-#include "core/centerform.h"
-#include "core/frmmain.h"
-#include "core/twips.h"
+#include "common/centerform.h"
+#include "app/frmmain.h"
+#include "common/twips.h"
 #include "dialogs/frmfont.h"
 #include "dialogs/frmhexcolor.h"
 #include "dialogs/frmhtmlform.h"

@@ -1,7 +1,7 @@
 // The font dialog: the two modes, the size slider's steps, the face check,
 // the picker, and delivery after the dialog has gone.
 
-#include "core/programvalues.h"
+#include "common/programvalues.h"
 #include "dialogs/fonttag.h"
 #include "dialogs/frmfont.h"
 #include "dialogs/opendialogs.h"

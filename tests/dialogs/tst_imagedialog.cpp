@@ -1,7 +1,7 @@
 // The image dialog: field checks, Loop against Infinite, the pickers, and
 // delivery after the dialog has gone.
 
-#include "core/programvalues.h"
+#include "common/programvalues.h"
 #include "dialogs/frmimage.h"
 #include "dialogs/opendialogs.h"
 #include "dialogtesting.h"

@@ -1,6 +1,6 @@
-#include "core/frmmain.h"
-#include "core/messagebox.h"
-#include "core/programvalues.h"
+#include "app/frmmain.h"
+#include "common/messagebox.h"
+#include "common/programvalues.h"
 #include "editors/frmsetpaths.h"
 #include "programprobe.h"
 

@@ -1,11 +1,11 @@
 // The "User Tags" tab: start-up, the buttons' edge cases, line breaks,
 // failures, and that a stored row survives the program being killed.
 
-#include "core/messagebox.h"
-#include "core/pastetag.h"
-#include "core/programvalues.h"
-#include "core/twips.h"
-#include "platform/recordingdelivery.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
+#include "common/programvalues.h"
+#include "common/twips.h"
+#include "support/recordingdelivery.h"
 #include "store/usertagstab.h"
 #include "storefixture.h"
 

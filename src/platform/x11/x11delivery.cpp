@@ -87,8 +87,15 @@ std::vector<unsigned long> ownTopLevelWindows()
     return windows;
 }
 
-DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &text)
+QStringList X11Delivery::windowTitles() { return {}; }
+
+DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor)
 {
+    if (monitor.stopRequested() || stopKeyDown()) {
+        DeliveryResult stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
     const std::unique_ptr<X11Connection> connection = X11Connection::open();
     if (!connection)
         return failure(DeliveryError::NoDisplay, "cannot open the X display");
@@ -144,11 +151,10 @@ DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &t
     }
     DeliveryResult delivered; // no error (Xlib's None macro hides the name)
     delivered.typedCharacters = text.size();
+    monitor.progressed(text.size());
     return delivered;
 }
 
 } // namespace X11
-
-std::unique_ptr<KeyboardDelivery> createPlatformDelivery() { return std::make_unique<X11::X11Delivery>(); }
 
 } // namespace Tavix

@@ -1,4 +1,4 @@
-#include "core/messagebox.h"
+#include "common/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

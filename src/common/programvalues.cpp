@@ -1,9 +1,8 @@
-#include "core/programvalues.h"
+#include "common/programvalues.h"
 
 namespace Tavix {
 
 QString QuoteChar;
-qint16 FontMode = 0;
 QString Wordpadpath;
 QString NotepadPath;
 QString UserEditorPath;

@@ -1,10 +1,10 @@
-#include "core/frmmain.h"
+#include "app/frmmain.h"
 
-#include "core/centerform.h"
-#include "core/pastetag.h"
-#include "core/programvalues.h"
-#include "core/tabcontrol.h"
-#include "core/twips.h"
+#include "common/centerform.h"
+#include "delivery/pastetag.h"
+#include "common/programvalues.h"
+#include "common/tabcontrol.h"
+#include "common/twips.h"
 #include "dialogs/opendialogs.h"
 #include "editors/editormenu.h"
 #include "snippets/snippetbuttons.h"
@@ -37,10 +37,12 @@ QAction *addItem(QMenu *menu, const char *name, const char *caption)
 
 } // namespace
 
-frmMain::frmMain(QWidget *parent)
+frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_backend(backend)
+    , m_paste(new PasteTag([this] { return txtTitle->text(); }, this, queue, this))
 {
     // Start-up, in order: the quote character, the layout, centring, the
     // database, and the first user tag.
@@ -57,9 +59,6 @@ frmMain::frmMain(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 
-    setPasteTagTitleSource([this] { return txtTitle->text(); });
-    setPasteTagMessageParent(this);
-
     CenterForm(this);
     m_userTagsTab->openAtStartup();
 
@@ -67,11 +66,7 @@ frmMain::frmMain(QWidget *parent)
     txtTitle->setFocus(Qt::OtherFocusReason);
 }
 
-frmMain::~frmMain()
-{
-    setPasteTagTitleSource({});
-    setPasteTagMessageParent(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::buildMenus()
 {
@@ -118,8 +113,8 @@ void frmMain::buildControls()
     for (QPushButton *button :
         addSnippetButtons(tagsPage, tagsTabButtons(), [this](const SnippetButton &row) { tagButtonClicked(row); }))
         m_tagsFocusOrder.append(button);
-    m_userTagsTab = new UserTagsTab(userTagsPage);
-    m_tableTab = new TableTab(tablePage);
+    m_userTagsTab = new UserTagsTab(userTagsPage, *m_paste);
+    m_tableTab = new TableTab(tablePage, *m_paste);
 
     setTabOrder();
 }
@@ -139,18 +134,12 @@ void frmMain::setTabOrder()
 void frmMain::tagButtonClicked(const SnippetButton &button)
 {
     switch (button.action) {
-    case TagAction::Deliver: PasteTag(button.snippet); break;
-    case TagAction::OpenBaseFont:
-        FontMode = 1;
-        showFontDialog(this);
-        break;
-    case TagAction::OpenFont:
-        FontMode = 2;
-        showFontDialog(this);
-        break;
-    case TagAction::OpenImage: showImageDialog(this); break;
-    case TagAction::OpenColor: showColorDialog(this); break;
-    case TagAction::OpenForms: showFormsDialog(this); break;
+    case TagAction::Deliver: (*m_paste)(button.snippet); break;
+    case TagAction::OpenBaseFont: showFontDialog(this, *m_paste, 1); break;
+    case TagAction::OpenFont: showFontDialog(this, *m_paste, 2); break;
+    case TagAction::OpenImage: showImageDialog(this, *m_paste); break;
+    case TagAction::OpenColor: showColorDialog(this, *m_paste); break;
+    case TagAction::OpenForms: showFormsDialog(this, *m_paste); break;
     }
 }
 

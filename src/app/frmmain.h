@@ -19,6 +19,9 @@ class QMenu;
 
 namespace Tavix {
 
+class DeliveryQueue;
+class KeyboardDelivery;
+class PasteTag;
 class TabControl;
 class TableTab;
 class UserTagsTab;
@@ -27,7 +30,9 @@ struct SnippetButton;
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    // Deliveries go through queue; backend lists the windows for Document
+    // Title's completion.
+    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Shows the current user tag record on the "User Tags" tab.
@@ -52,6 +57,8 @@ private:
     UserTagsTab *m_userTagsTab = nullptr;
     QList<QWidget *> m_tagsFocusOrder;
     bool m_libraryClosed = false;
+    KeyboardDelivery &m_backend;
+    PasteTag *m_paste = nullptr;
 };
 
 } // namespace Tavix

@@ -1,7 +1,7 @@
 // The file and font pickers: filter conversion, the result of a choice, a
 // cancel and a failure, and the real toolkit dialogs behind them.
 
-#include "core/pickers.h"
+#include "common/pickers.h"
 
 #include <QApplication>
 #include <QFileDialog>

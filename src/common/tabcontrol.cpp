@@ -1,4 +1,4 @@
-#include "core/tabcontrol.h"
+#include "common/tabcontrol.h"
 
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>

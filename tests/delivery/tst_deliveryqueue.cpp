@@ -1,9 +1,9 @@
 // The delivery queue: order, slicing, progress, stop and failure.
 
-#include "core/deliveryprogress.h"
-#include "core/deliveryqueue.h"
-#include "core/messagebox.h"
-#include "core/pastetag.h"
+#include "common/deliveryprogress.h"
+#include "delivery/deliveryqueue.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Random and hostile texts through the number rules: neither function may
 // crash, and the two must agree on what reads as a number.
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 
 #include <QRandomGenerator>
 #include <QTest>

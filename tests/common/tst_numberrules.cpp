@@ -1,6 +1,6 @@
 // The number rules: numeric text, the leading number, rounding half to even.
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // PasteTag: the title check, the hand-over to the backend and the messages.
 
-#include "core/deliveryqueue.h"
-#include "core/messagebox.h"
-#include "core/pastetag.h"
-#include "platform/recordingdelivery.h"
+#include "delivery/deliveryqueue.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
+#include "support/recordingdelivery.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/pickers.h"
+#include "common/pickers.h"
 
 #include <QFileDialog>
 #include <QFontDialog>

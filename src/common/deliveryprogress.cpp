@@ -1,8 +1,4 @@
-#include "core/deliveryprogress.h"
-
-#include "core/deliveryqueue.h"
-#include "core/messagebox.h"
-#include "core/pastetag.h"
+#include "common/deliveryprogress.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -19,10 +15,9 @@ constexpr int ShowAfterMilliseconds = 400;
 
 } // namespace
 
-DeliveryProgress::DeliveryProgress(DeliveryQueue *queue, QWidget *messageParent)
+DeliveryProgress::DeliveryProgress(QWidget *anchor)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-    , m_queue(queue)
-    , m_messageParent(messageParent)
+    , m_anchor(anchor)
     , m_label(new QLabel(this))
     , m_bar(new QProgressBar(this))
     , m_showLater(new QTimer(this))
@@ -41,24 +36,18 @@ DeliveryProgress::DeliveryProgress(DeliveryQueue *queue, QWidget *messageParent)
     m_showLater->setSingleShot(true);
     m_showLater->setInterval(ShowAfterMilliseconds);
     connect(m_showLater, &QTimer::timeout, this, [this] {
-        if (m_queue->isBusy()) {
-            if (m_messageParent)
-                move(m_messageParent->frameGeometry().bottomLeft());
+        if (m_busy) {
+            if (m_anchor)
+                move(m_anchor->frameGeometry().bottomLeft());
             show();
         }
     });
-    connect(stop, &QPushButton::clicked, m_queue, &DeliveryQueue::stop);
-    connect(queue, &DeliveryQueue::deliveryStarted, this, &DeliveryProgress::started);
-    connect(queue, &DeliveryQueue::progressed, this, &DeliveryProgress::progressed);
-    connect(queue, &DeliveryQueue::deliveryFinished, this, &DeliveryProgress::finished);
-    connect(queue, &DeliveryQueue::idle, this, [this] {
-        m_showLater->stop();
-        hide();
-    });
+    connect(stop, &QPushButton::clicked, this, &DeliveryProgress::stopClicked);
 }
 
 void DeliveryProgress::started(const QString &title, qsizetype total)
 {
+    m_busy = true;
     m_label->setText(QStringLiteral("Typing %1 characters into \u201c%2\u201d (Esc stops)").arg(total).arg(title));
     m_bar->setRange(0, 1000);
     m_bar->setValue(0);
@@ -71,14 +60,11 @@ void DeliveryProgress::progressed(qsizetype typed, qsizetype total)
     m_bar->setValue(total > 0 ? int(typed * 1000 / total) : 1000);
 }
 
-void DeliveryProgress::finished(const DeliveryResult &result, qsizetype total, bool stopped)
+void DeliveryProgress::allDone()
 {
-    if (stopped || result.ok())
-        return;
+    m_busy = false;
     m_showLater->stop();
     hide();
-    MessageBox::show(m_messageParent, tagErrorText(result.typedCharacters, total), QStringLiteral("Tag Error"),
-        MessageBox::Critical);
 }
 
 } // namespace Tavix

@@ -1,12 +1,12 @@
 // The main window: layout in twips, tab order, and what its buttons deliver.
 
-#include "core/frmmain.h"
-#include "core/messagebox.h"
-#include "core/pastetag.h"
-#include "core/programvalues.h"
-#include "core/tabcontrol.h"
-#include "core/twips.h"
-#include "platform/recordingdelivery.h"
+#include "app/frmmain.h"
+#include "common/messagebox.h"
+#include "delivery/pastetag.h"
+#include "common/programvalues.h"
+#include "common/tabcontrol.h"
+#include "common/twips.h"
+#include "support/recordingdelivery.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
 

@@ -1,4 +1,4 @@
-#include "core/twips.h"
+#include "common/twips.h"
 
 #include <QWidget>
 #include <cmath>

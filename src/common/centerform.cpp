@@ -1,7 +1,7 @@
-#include "core/centerform.h"
+#include "common/centerform.h"
 
-#include "core/numbers.h"
-#include "core/twips.h"
+#include "common/numbers.h"
+#include "common/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

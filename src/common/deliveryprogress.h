@@ -1,6 +1,6 @@
 #pragma once
-// The small window that shows a long delivery's progress with a Stop button,
-// and the error box of a delivery that failed. It never takes the keyboard
+// The small window that shows a long delivery's progress with a Stop button.
+// It shows itself only when a delivery lasts, and never takes the keyboard
 // focus, which belongs to the editor being typed into.
 
 #include <QWidget>
@@ -11,24 +11,26 @@ class QTimer;
 
 namespace Tavix {
 
-class DeliveryQueue;
-struct DeliveryResult;
-
 class DeliveryProgress : public QWidget {
     Q_OBJECT
 public:
-    DeliveryProgress(DeliveryQueue *queue, QWidget *messageParent);
+    // The window appears below anchor's frame.
+    explicit DeliveryProgress(QWidget *anchor);
 
-private:
     void started(const QString &title, qsizetype total);
     void progressed(qsizetype typed, qsizetype total);
-    void finished(const DeliveryResult &result, qsizetype total, bool stopped);
+    // Nothing more to type: the window goes away.
+    void allDone();
 
-    DeliveryQueue *m_queue;
-    QWidget *m_messageParent;
+signals:
+    void stopClicked();
+
+private:
+    QWidget *m_anchor;
     QLabel *m_label;
     QProgressBar *m_bar;
     QTimer *m_showLater;
+    bool m_busy = false;
 };
 
 } // namespace Tavix

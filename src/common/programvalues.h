@@ -13,9 +13,6 @@ inline const QString ApplicationTitle = QStringLiteral("Tavix HTML");
 // One double-quote character; set as the very first step of start-up.
 extern QString QuoteChar;
 
-// 2 = the font dialog builds <font>, 1 = <basefont>; 0 until FONT or BASEFONT.
-extern qint16 FontMode;
-
 // Command texts of the four external programs, empty when not set.
 extern QString Wordpadpath;
 extern QString NotepadPath;

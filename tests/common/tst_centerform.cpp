@@ -1,7 +1,7 @@
 // The centring arithmetic, and CenterForm on a real window.
 
-#include "core/centerform.h"
-#include "core/twips.h"
+#include "common/centerform.h"
+#include "common/twips.h"
 
 #include <QScreen>
 #include <QTest>

@@ -1,0 +1,31 @@
+// Start-up: the backend for this desktop, the queue that types on a worker
+// thread, the main window, and the progress window beside it.
+
+#include "app/frmmain.h"
+#include "common/deliveryprogress.h"
+#include "common/programvalues.h"
+#include "delivery/deliveryqueue.h"
+#include "platform/keyboarddelivery.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Tavix::ApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));
+    QApplication::setDesktopFileName(QStringLiteral("tavix"));
+
+    const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
+    Tavix::DeliveryQueue queue(*delivery);
+
+    Tavix::frmMain window(queue, *delivery);
+    Tavix::DeliveryProgress progress(&window);
+    QObject::connect(&queue, &Tavix::DeliveryQueue::deliveryStarted, &progress, &Tavix::DeliveryProgress::started);
+    QObject::connect(&queue, &Tavix::DeliveryQueue::progressed, &progress, &Tavix::DeliveryProgress::progressed);
+    QObject::connect(&queue, &Tavix::DeliveryQueue::idle, &progress, &Tavix::DeliveryProgress::allDone);
+    QObject::connect(&progress, &Tavix::DeliveryProgress::stopClicked, &queue, &Tavix::DeliveryQueue::stop);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,127 @@
+#include "delivery/deliveryqueue.h"
+
+namespace Tavix {
+
+// Passes the backend's progress on and tells it when Stop was pressed.
+class DeliveryQueue::Monitor final : public DeliveryMonitor {
+public:
+    Monitor(DeliveryQueue &queue_, qsizetype total_)
+        : queue(queue_)
+        , total(total_)
+    {
+    }
+    void progressed(qsizetype typed) override { emit queue.progressed(typed, total); }
+    bool stopRequested() override { return queue.m_stop.load(); }
+
+private:
+    DeliveryQueue &queue;
+    qsizetype total;
+};
+
+DeliveryQueue::DeliveryQueue(KeyboardDelivery &backend, Threading threading, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_threading(threading)
+{
+    qRegisterMetaType<Tavix::DeliveryResult>();
+    if (m_threading == Threading::Worker)
+        m_worker = std::thread([this] { run(); });
+}
+
+DeliveryQueue::~DeliveryQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_jobs.clear();
+    }
+    m_stop = true;
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void DeliveryQueue::enqueue(const QString &title, const QString &text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({ title, text });
+        m_busy = true;
+    }
+    if (m_threading == Threading::Worker) {
+        m_wake.notify_all();
+        return;
+    }
+    // In place: type now, unless a delivery of this thread is already under
+    // way (a text queued from one of its signals), which takes it next.
+    if (m_typingInPlace)
+        return;
+    m_typingInPlace = true;
+    Job job;
+    while (takeJob(job, false))
+        typeJob(job);
+    m_typingInPlace = false;
+}
+
+void DeliveryQueue::stop()
+{
+    m_stop = true;
+}
+
+bool DeliveryQueue::takeJob(Job &job, bool wait)
+{
+    bool nowIdle = false;
+    {
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+        if (m_quit)
+            return false;
+        if (!m_jobs.empty()) {
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_stop = false;
+            return true;
+        }
+        nowIdle = m_busy.exchange(false);
+    }
+    // Signals go out with the mutex free, so that their slots may queue more.
+    if (nowIdle)
+        emit idle();
+    return false;
+}
+
+void DeliveryQueue::run()
+{
+    Job job;
+    for (;;) {
+        if (!takeJob(job, false) && !takeJob(job, true))
+            return;
+        typeJob(job);
+    }
+}
+
+void DeliveryQueue::typeJob(const Job &job)
+{
+    const qsizetype total = job.text.size();
+    emit deliveryStarted(job.title, total);
+    Monitor monitor(*this, total);
+    DeliveryResult result;
+    if (m_stop) {
+        result.stopped = true;
+    } else {
+        result = m_backend.deliver(job.title, job.text, monitor);
+        result.stopped = result.stopped || (m_stop && result.typedCharacters < total);
+    }
+    int dropped = 0;
+    if (!result.ok() || result.stopped) {
+        // The deliveries after a failed or stopped one would meet the same
+        // trouble, or the error box that is about to take the focus.
+        std::lock_guard lock(m_mutex);
+        dropped = int(m_jobs.size());
+        m_jobs.clear();
+    }
+    emit deliveryFinished(result, total, dropped);
+}
+
+} // namespace Tavix

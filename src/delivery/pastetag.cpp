@@ -1,0 +1,61 @@
+#include "delivery/pastetag.h"
+
+#include "common/messagebox.h"
+#include "common/programvalues.h"
+#include "delivery/deliveryqueue.h"
+
+#include <QWidget>
+
+namespace Tavix {
+
+PasteTag::PasteTag(TitleSource titleSource, QWidget *messageParent, DeliveryQueue &queue, QObject *parent)
+    : QObject(parent)
+    , m_titleSource(std::move(titleSource))
+    , m_messageParent(messageParent)
+    , m_queue(queue)
+{
+    connect(&queue, &DeliveryQueue::deliveryFinished, this, &PasteTag::reportFinished);
+}
+
+QString tagErrorText(qsizetype typed, qsizetype total, int dropped)
+{
+    QString text = TagErrorMessage;
+    if (typed > 0)
+        text += QStringLiteral("\n\nTyping stopped after %1 of %2 characters.").arg(typed).arg(total);
+    if (dropped == 1)
+        text += QStringLiteral("\n\n1 more tag waiting to be typed was not delivered.");
+    else if (dropped > 1)
+        text += QStringLiteral("\n\n%1 more tags waiting to be typed were not delivered.").arg(dropped);
+    return text;
+}
+
+void PasteTag::operator()(const QString &snippet) const
+{
+    const QString title = m_titleSource ? m_titleSource() : QString();
+    if (title.isEmpty()) {
+        MessageBox::beep();
+        MessageBox::show(m_messageParent, QStringLiteral("Need application title."), QStringLiteral("App Error"),
+            MessageBox::Critical);
+        return;
+    }
+    m_queue.enqueue(title, snippet);
+}
+
+void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int dropped)
+{
+    if (result.ok() && !result.stopped)
+        return;
+    if (result.ok()) { // stopped by the user, who knows; only the dropped ones need saying
+        if (dropped > 0)
+            MessageBox::show(m_messageParent,
+                dropped == 1 ? QStringLiteral("Typing was stopped. 1 more tag waiting to be typed was not delivered.")
+                             : QStringLiteral("Typing was stopped. %1 more tags waiting to be typed were not delivered.")
+                                   .arg(dropped),
+                ApplicationTitle, MessageBox::Exclamation);
+        return;
+    }
+    MessageBox::show(m_messageParent, tagErrorText(result.typedCharacters, total, dropped), QStringLiteral("Tag Error"),
+        MessageBox::Critical);
+}
+
+} // namespace Tavix
