@@ -2,6 +2,7 @@
 
 #include "app/frmmain.h"
 #include "common/messagebox.h"
+#include "delivery/deliveryqueue.h"
 #include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
@@ -40,7 +41,7 @@ private slots:
     void clickDeliversSnippet_data();
     void clickDeliversSnippet();
     void emptyTitleGivesMessage();
-    void fontButtonsSetFontMode();
+    void fontButtonsOpenTheFontDialogInTheirMode();
     void buildDeliversTable();
     void buildWithZeroCountDoesNothing();
     void switchingTabsKeepsText();
@@ -64,16 +65,17 @@ private:
     }
     QStringList tabThrough(int presses) const;
 
-    std::unique_ptr<frmMain> m_window;
     RecordingDelivery m_delivery;
+    std::unique_ptr<DeliveryQueue> m_queue;
+    std::unique_ptr<frmMain> m_window;
 };
 
 void TestMainWindow::init()
 {
     MessageBox::setTestMode(true);
     m_delivery = RecordingDelivery {};
-    setPasteTagBackend(&m_delivery);
-    m_window = std::make_unique<frmMain>();
+    m_queue = std::make_unique<DeliveryQueue>(m_delivery, DeliveryQueue::Threading::InPlace);
+    m_window = std::make_unique<frmMain>(*m_queue, m_delivery);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     MessageBox::takeShown(); // whatever start-up reported is another test's concern
@@ -82,7 +84,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
-    setPasteTagBackend(nullptr);
+    m_queue.reset();
     MessageBox::setTestMode(false);
 }
 
@@ -273,23 +275,26 @@ void TestMainWindow::emptyTitleGivesMessage()
     QCOMPARE(shown[0].caption, QStringLiteral("App Error"));
 }
 
-void TestMainWindow::fontButtonsSetFontMode()
+void TestMainWindow::fontButtonsOpenTheFontDialogInTheirMode()
 {
-    // The dialog opens modally; close whatever opened as soon as it shows.
-    auto clickAndClose = [this](const char *name) {
+    // The dialog opens modally; fill in a face and press OK once it shows.
+    auto clickAndAccept = [this](const char *name) {
         QTimer::singleShot(0, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modal->findChild<QLineEdit *>(QStringLiteral("txtFont"))->setText(QStringLiteral("Arial"));
+                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+            }
         });
         QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
     };
-    clickAndClose("Command13");
-    QCOMPARE(FontMode, qint16(2));
-    clickAndClose("Command4");
-    QCOMPARE(FontMode, qint16(1));
-    clickAndClose("Command13");
-    QCOMPARE(FontMode, qint16(2));
-    QVERIFY(m_delivery.calls.isEmpty());
+    m_window->titleBox()->setText(QStringLiteral("Editor"));
+    clickAndAccept("Command13");
+    clickAndAccept("Command4");
+    clickAndAccept("Command13");
+    QCOMPARE(m_delivery.calls.size(), 3);
+    QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<font   face=\"Arial\" size=1></font>"));
+    QCOMPARE(m_delivery.calls[1].text, QStringLiteral("<basefont  face=\"Arial\" size=1>"));
+    QCOMPARE(m_delivery.calls[2].text, m_delivery.calls[0].text);
 }
 
 void TestMainWindow::buildDeliversTable()

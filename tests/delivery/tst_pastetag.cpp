@@ -1,14 +1,31 @@
-// PasteTag: the title check, the hand-over to the backend and the messages.
+// PasteTag: the title check, the hand-over to the queue and the messages.
+// The queue types in place here, through the same path as the program's.
 
-#include "delivery/deliveryqueue.h"
 #include "common/messagebox.h"
+#include "delivery/deliveryqueue.h"
 #include "delivery/pastetag.h"
+#include "support/latcheddelivery.h"
 #include "support/recordingdelivery.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Tavix;
+
+namespace {
+
+// Boxes of a delivery on the worker come through a queued signal: wait.
+QList<MessageBox::Shown> waitForMessages()
+{
+    QList<MessageBox::Shown> shown;
+    for (int i = 0; i < 500 && shown.isEmpty(); ++i) {
+        QTest::qWait(10);
+        shown = MessageBox::takeShown();
+    }
+    return shown;
+}
+
+} // namespace
 
 class TestPasteTag : public QObject {
     Q_OBJECT
@@ -20,8 +37,9 @@ private slots:
     void deliversTitleAndTextUnchanged();
     void failureShowsTagError_data();
     void failureShowsTagError();
-    void noBackendIsAFailureNotACrash();
-    void withQueueTypesOnTheWorker();
+    void failureSaysHowMuchArrivedAndWhatWasDropped();
+    void stopSaysOnlyWhatWasDropped();
+    void onTheWorkerTheTitleIsStillCheckedAtTheClick();
 
 private:
     RecordingDelivery m_delivery;
@@ -32,21 +50,15 @@ void TestPasteTag::init()
 {
     MessageBox::setTestMode(true);
     m_delivery = RecordingDelivery {};
-    setPasteTagBackend(&m_delivery);
-    setPasteTagTitleSource([this] { return m_title; });
 }
 
-void TestPasteTag::cleanup()
-{
-    setPasteTagBackend(nullptr);
-    setPasteTagTitleSource({});
-    MessageBox::setTestMode(false);
-}
+void TestPasteTag::cleanup() { MessageBox::setTestMode(false); }
 
 void TestPasteTag::emptyTitleBeepsAndTypesNothing()
 {
-    m_title.clear();
-    PasteTag(QStringLiteral("<h1></h1>"));
+    DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
+    const PasteTag paste([] { return QString(); }, nullptr, queue);
+    paste(QStringLiteral("<h1></h1>"));
     QVERIFY(m_delivery.calls.isEmpty());
     QCOMPARE(MessageBox::takeBeeps(), 1);
     const auto shown = MessageBox::takeShown();
@@ -76,8 +88,9 @@ void TestPasteTag::deliversTitleAndTextUnchanged()
 {
     QFETCH(QString, title);
     QFETCH(QString, text);
-    m_title = title;
-    PasteTag(text);
+    DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
+    const PasteTag paste([&] { return title; }, nullptr, queue);
+    paste(text);
     QCOMPARE(m_delivery.calls.size(), 1);
     QCOMPARE(m_delivery.calls[0].title, title);
     QCOMPARE(m_delivery.calls[0].text, text);
@@ -97,9 +110,10 @@ void TestPasteTag::failureShowsTagError_data()
 void TestPasteTag::failureShowsTagError()
 {
     QFETCH(int, error);
-    m_title = QStringLiteral("No such window");
     m_delivery.nextResult = DeliveryResult { DeliveryError(error), 0, {} };
-    PasteTag(QStringLiteral("<p>"));
+    DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
+    const PasteTag paste([] { return QStringLiteral("No such window"); }, nullptr, queue);
+    paste(QStringLiteral("<p>"));
     const auto shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text,
@@ -108,31 +122,68 @@ void TestPasteTag::failureShowsTagError()
     QCOMPARE(shown[0].style, 16);
 }
 
-void TestPasteTag::noBackendIsAFailureNotACrash()
+void TestPasteTag::failureSaysHowMuchArrivedAndWhatWasDropped()
 {
-    setPasteTagBackend(nullptr);
-    m_title = QStringLiteral("Editor");
-    PasteTag(QStringLiteral("<p>"));
-    QCOMPARE(MessageBox::takeShown().value(0).caption, QStringLiteral("Tag Error"));
+    LatchedDelivery backend;
+    backend.batchSize = 1;
+    backend.failAt = 3;
+    backend.hold();
+    DeliveryQueue queue(backend);
+    const PasteTag paste([] { return QStringLiteral("Editor"); }, nullptr, queue);
+    QSignalSpy finished(&queue, &DeliveryQueue::deliveryFinished);
+    paste(QStringLiteral("<h1></h1>"));
+    QVERIFY(backend.waitUntilParked(1));
+    paste(QStringLiteral("<p>"));
+    paste(QStringLiteral("<br>"));
+    backend.release();
+    QCOMPARE(waitForMessages().value(0).text,
+        TagErrorMessage
+            + QStringLiteral("\n\nTyping stopped after 3 of 9 characters.\n\n2 more tags waiting to be typed were not "
+                             "delivered."));
+    QCOMPARE(finished.size(), 1);
 }
 
-void TestPasteTag::withQueueTypesOnTheWorker()
+void TestPasteTag::stopSaysOnlyWhatWasDropped()
 {
-    DeliveryQueue queue(&m_delivery);
+    LatchedDelivery backend;
+    backend.hold();
+    DeliveryQueue queue(backend);
+    const PasteTag paste([] { return QStringLiteral("Editor"); }, nullptr, queue);
+    paste(QStringLiteral("x").repeated(500));
+    QVERIFY(backend.waitUntilParked(100));
+    paste(QStringLiteral("<p>"));
+    queue.stop();
+    backend.release();
+    const QList<MessageBox::Shown> shown = waitForMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Typing was stopped. 1 more tag waiting to be typed was not delivered."));
+    QCOMPARE(shown[0].caption, QStringLiteral("Tavix HTML"));
+    QCOMPARE(shown[0].style, 48);
+
+    // A stop with nothing queued behind it needs no box: the user knows.
+    backend.hold();
+    paste(QStringLiteral("x").repeated(500));
+    QVERIFY(backend.waitUntilParked(100));
+    queue.stop();
+    backend.release();
+    QTRY_VERIFY(!queue.isBusy());
+    QTest::qWait(50);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestPasteTag::onTheWorkerTheTitleIsStillCheckedAtTheClick()
+{
+    DeliveryQueue queue(m_delivery);
     QSignalSpy finished(&queue, &DeliveryQueue::deliveryFinished);
-    setPasteTagQueue(&queue);
-    m_title = QStringLiteral("Editor");
-    PasteTag(QStringLiteral("<h1></h1>"));
+    QString title = QStringLiteral("Editor");
+    const PasteTag paste([&] { return title; }, nullptr, queue);
+    paste(QStringLiteral("<h1></h1>"));
     QTRY_COMPARE(finished.size(), 1);
-    setPasteTagQueue(nullptr);
     QCOMPARE(m_delivery.calls.size(), 1);
     QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<h1></h1>"));
 
-    // The title is still checked at the click, before anything is queued.
-    setPasteTagQueue(&queue);
-    m_title.clear();
-    PasteTag(QStringLiteral("<p>"));
-    setPasteTagQueue(nullptr);
+    title.clear();
+    paste(QStringLiteral("<p>"));
     QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("Need application title."));
     QTest::qWait(50);
     QCOMPARE(finished.size(), 1);

@@ -3,9 +3,8 @@
 // recording delivery behind PasteTag, and small helpers to reach controls.
 
 #include "common/messagebox.h"
-#include "delivery/pastetag.h"
 #include "common/pickers.h"
-#include "support/recordingdelivery.h"
+#include "support/pastefixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,32 +14,17 @@
 
 namespace Tavix::Testing {
 
-// Wires PasteTag to a recorder with the title "Editor"; undone on
-// destruction.
-struct DeliveryFixture {
-    RecordingDelivery delivery;
-    QString title = QStringLiteral("Editor");
-
+// Answered boxes and pickers, and a PasteTag typing into a recorder.
+struct DeliveryFixture : PasteFixture {
     DeliveryFixture()
     {
         MessageBox::setTestMode(true);
         Pickers::setTestMode(true);
-        setPasteTagBackend(&delivery);
-        setPasteTagTitleSource([this] { return title; });
     }
     ~DeliveryFixture()
     {
-        setPasteTagBackend(nullptr);
-        setPasteTagTitleSource({});
         Pickers::setTestMode(false);
         MessageBox::setTestMode(false);
-    }
-    QStringList texts() const
-    {
-        QStringList result;
-        for (const auto &call : delivery.calls)
-            result.append(call.text);
-        return result;
     }
 };
 

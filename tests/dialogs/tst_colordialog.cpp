@@ -38,7 +38,7 @@ private:
 void TestColorDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmHexColor>(&m_owner);
+    m_dialog = std::make_unique<frmHexColor>(&m_owner, m_fixture->paste);
     QVERIFY(showActive(m_dialog.get()));
 }
 

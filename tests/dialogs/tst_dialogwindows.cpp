@@ -22,13 +22,13 @@ namespace {
 
 enum class Kind { Image, Font, Color, Forms };
 
-std::unique_ptr<QDialog> makeDialog(Kind kind, QWidget *owner)
+std::unique_ptr<QDialog> makeDialog(Kind kind, QWidget *owner, const PasteTag &paste)
 {
     switch (kind) {
     case Kind::Image: return std::make_unique<frmImage>(owner);
-    case Kind::Font: return std::make_unique<frmFont>(owner);
-    case Kind::Color: return std::make_unique<frmHexColor>(owner);
-    case Kind::Forms: return std::make_unique<frmHtmlForm>(owner);
+    case Kind::Font: return std::make_unique<frmFont>(owner, qint16(2));
+    case Kind::Color: return std::make_unique<frmHexColor>(owner, paste);
+    case Kind::Forms: return std::make_unique<frmHtmlForm>(owner, paste);
     }
     return {};
 }
@@ -81,7 +81,7 @@ void TestDialogWindows::window()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QSize, twips);
-    auto dialog = makeDialog(kind, &m_owner);
+    auto dialog = makeDialog(kind, &m_owner, m_fixture->paste);
     QCOMPARE(dialog->objectName(), name);
     QCOMPARE(dialog->windowTitle(), caption);
     QCOMPARE(dialog->parentWidget(), &m_owner);
@@ -154,7 +154,7 @@ void TestDialogWindows::places()
     QFETCH(QString, control);
     QFETCH(QRect, twips);
     QFETCH(QString, caption);
-    auto dialog = makeDialog(kind, &m_owner);
+    auto dialog = makeDialog(kind, &m_owner, m_fixture->paste);
     auto *widget = child<QWidget>(dialog.get(), control);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), dialog.get());
@@ -188,7 +188,7 @@ void TestDialogWindows::focusOrder()
 {
     QFETCH(Kind, kind);
     QFETCH(QStringList, order);
-    auto dialog = makeDialog(kind, &m_owner);
+    auto dialog = makeDialog(kind, &m_owner, m_fixture->paste);
     QVERIFY(showActive(dialog.get()));
     QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
     // The focus chain as Tab walks it; of a group of option buttons the key
@@ -221,7 +221,7 @@ void TestDialogWindows::keysDoNothing()
     QFETCH(Kind, kind);
     QFETCH(QString, button);
     QFETCH(int, key);
-    auto dialog = makeDialog(kind, &m_owner);
+    auto dialog = makeDialog(kind, &m_owner, m_fixture->paste);
     QVERIFY(showActive(dialog.get()));
     QWidget *target = child<QWidget>(dialog.get(), button);
     target->setFocus(Qt::TabFocusReason);
@@ -262,7 +262,7 @@ void TestDialogWindows::openedFromMainWindow()
     QFETCH(QString, button);
     QFETCH(QString, dialog);
     QFETCH(QString, field);
-    frmMain main;
+    frmMain main(m_fixture->queue, m_fixture->delivery);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     MessageBox::takeShown(); // start-up's database messages are not this test's

@@ -43,7 +43,7 @@ private:
 void TestFontDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmFont>(&m_owner);
+    m_dialog = std::make_unique<frmFont>(&m_owner, qint16(2));
     QVERIFY(showActive(m_dialog.get()));
 }
 
@@ -51,7 +51,6 @@ void TestFontDialog::cleanup()
 {
     m_dialog.reset();
     m_fixture.reset();
-    FontMode = 0;
 }
 
 void TestFontDialog::modes_data()
@@ -68,7 +67,8 @@ void TestFontDialog::modes()
     QFETCH(int, mode);
     QFETCH(bool, color);
     QFETCH(QString, expected);
-    FontMode = qint16(mode);
+    m_dialog = std::make_unique<frmFont>(&m_owner, qint16(mode));
+    QVERIFY(showActive(m_dialog.get()));
     QTest::keyClicks(face(), QStringLiteral("Arial"));
     slider()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(slider(), Qt::Key_Right);
@@ -116,7 +116,6 @@ void TestFontDialog::trackClickStepsTowardTheClick()
 
 void TestFontDialog::emptyFaceIsRefused()
 {
-    FontMode = 2;
     QTest::mouseClick(button("Command2"), Qt::LeftButton);
     const auto shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
@@ -154,18 +153,19 @@ void TestFontDialog::browseTakesTheFace()
 void TestFontDialog::deliveredAfterTheDialogIsGone()
 {
     m_dialog.reset();
-    FontMode = 1;
     QWidget owner;
     bool dialogAliveAtDelivery = true;
-    setPasteTagTitleSource([&] {
-        dialogAliveAtDelivery = owner.findChild<frmFont *>() != nullptr;
-        return QStringLiteral("Editor");
-    });
+    const PasteTag paste(
+        [&] {
+            dialogAliveAtDelivery = owner.findChild<frmFont *>() != nullptr;
+            return m_fixture->title;
+        },
+        nullptr, m_fixture->queue);
     whenModalOpens([](QWidget *modal) {
         child<QLineEdit>(modal, QStringLiteral("txtFont"))->setText(QStringLiteral("Arial"));
         QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command2")), Qt::LeftButton);
     });
-    showFontDialog(&owner);
+    showFontDialog(&owner, paste, 1);
     QCOMPARE(m_fixture->texts(), QStringList { buildFontTag(1, QStringLiteral("Arial"), 1, false) });
     QVERIFY(!dialogAliveAtDelivery);
 
@@ -174,7 +174,7 @@ void TestFontDialog::deliveredAfterTheDialogIsGone()
         QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command3")), Qt::LeftButton);
     });
     m_fixture->title.clear();
-    showFontDialog(&owner);
+    showFontDialog(&owner, paste, 1);
     QCOMPARE(m_fixture->delivery.calls.size(), 1);
     QVERIFY(MessageBox::takeShown().isEmpty());
 }

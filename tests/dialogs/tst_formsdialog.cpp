@@ -42,7 +42,7 @@ private:
 void TestFormsDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmHtmlForm>(&m_owner);
+    m_dialog = std::make_unique<frmHtmlForm>(&m_owner, m_fixture->paste);
     QVERIFY(showActive(m_dialog.get()));
 }
 

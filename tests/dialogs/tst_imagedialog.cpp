@@ -213,15 +213,17 @@ void TestImageDialog::deliveredAfterTheDialogIsGone()
     m_dialog.reset();
     QWidget owner;
     bool dialogAliveAtDelivery = true;
-    setPasteTagTitleSource([&] {
-        dialogAliveAtDelivery = owner.findChild<frmImage *>() != nullptr;
-        return QStringLiteral("Editor");
-    });
+    const PasteTag paste(
+        [&] {
+            dialogAliveAtDelivery = owner.findChild<frmImage *>() != nullptr;
+            return QStringLiteral("Editor");
+        },
+        nullptr, m_fixture->queue);
     whenModalOpens([](QWidget *modal) {
         child<QLineEdit>(modal, QStringLiteral("txtSrc"))->setText(QStringLiteral("a.gif"));
         QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command2")), Qt::LeftButton);
     });
-    showImageDialog(&owner);
+    showImageDialog(&owner, paste);
     QCOMPARE(m_fixture->texts(), QStringList { QStringLiteral("<img Src=\"a.gif\" Align=Top >") });
     QVERIFY(!dialogAliveAtDelivery);
 }

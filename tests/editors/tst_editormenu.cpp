@@ -3,6 +3,7 @@
 #include "common/programvalues.h"
 #include "editors/frmsetpaths.h"
 #include "programprobe.h"
+#include "support/pastefixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@ private slots:
         QVERIFY(m_probe.addProgram("my tools/editor"));
         QVERIFY(m_probe.addFile("notes.txt", "no program\n", ProgramProbe::Executable));
         m_probe.prependToPath("bin");
-        m_window = std::make_unique<frmMain>();
+        m_window = std::make_unique<frmMain>(m_pasting.queue, m_pasting.delivery);
     }
 
     void init()
@@ -158,6 +159,7 @@ private slots:
 
 private:
     ProgramProbe m_probe;
+    Testing::PasteFixture m_pasting;
     std::unique_ptr<frmMain> m_window;
 };
 

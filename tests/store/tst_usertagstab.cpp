@@ -5,7 +5,7 @@
 #include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
-#include "support/recordingdelivery.h"
+#include "support/pastefixture.h"
 #include "store/usertagstab.h"
 #include "storefixture.h"
 
@@ -28,6 +28,13 @@ const QStringList ThreeTags = {
     QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (5, 'anchor', '<a>\r\n</a>')"),
 };
 
+// The one PasteTag of the tabs under test; its recorder is emptied before each test.
+Testing::PasteFixture &pasting()
+{
+    static Testing::PasteFixture fixture;
+    return fixture;
+}
+
 const QString StoredRows = QStringLiteral("SELECT ID || ':' || Name || ':' || TagText FROM UserHTML ORDER BY ID");
 
 // A page with the tab on it, started on a database in a temporary folder.
@@ -41,7 +48,7 @@ struct TabFixture {
     {
         if (makeFile)
             path = StoreFixture::makeDatabase(dir, statements);
-        tab = new UserTagsTab(&page);
+        tab = new UserTagsTab(&page, pasting().paste);
         tab->openAtStartup(dir.path());
     }
 
@@ -98,22 +105,13 @@ class TestUserTagsTab : public QObject {
     Q_OBJECT
 
 private:
-    RecordingDelivery m_delivery;
 
 private slots:
     void init()
     {
         MessageBox::setTestMode(true);
         Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = DatabasePath = QString();
-        m_delivery.calls.clear();
-        setPasteTagBackend(&m_delivery);
-        setPasteTagTitleSource([] { return QStringLiteral("Editor"); });
-    }
-
-    void cleanup()
-    {
-        setPasteTagBackend(nullptr);
-        setPasteTagTitleSource({});
+        pasting().delivery.calls.clear();
     }
 
     void controlsStandWhereTheyBelong_data()
@@ -258,7 +256,7 @@ private slots:
                     damage });
         }
         QWidget page;
-        UserTagsTab tab(&page);
+        UserTagsTab tab(&page, pasting().paste);
         tab.openAtStartup(dir.path());
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -273,7 +271,7 @@ private slots:
         for (const char *name : { "Command50", "Command49", "Command48", "Command47", "cmdAdd", "cmdPaste" })
             page.findChild<QPushButton *>(QString::fromLatin1(name))->click();
         QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(m_delivery.calls.size(), 1);
+        QCOMPARE(pasting().delivery.calls.size(), 1);
         page.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("kept"));
         page.findChild<QPushButton *>(QStringLiteral("cmdUpdate"))->click();
         page.findChild<QPushButton *>(QStringLiteral("cmdDelete"))->click();
@@ -349,7 +347,7 @@ private slots:
         QCOMPARE(f.id(), shownId);
         QCOMPARE(f.name(), shownName);
         QCOMPARE(asStrings(StoreFixture::column(f.path, StoredRows)), rows);
-        QVERIFY(m_delivery.calls.isEmpty());
+        QVERIFY(pasting().delivery.calls.isEmpty());
     }
 
     void typedLineBreaksAreStoredAndPastedAsCrLf()
@@ -361,8 +359,8 @@ private slots:
         QTest::keyClick(txtTag, Qt::Key_Return);
         QTest::keyClicks(txtTag, QStringLiteral("x"));
         f.run({ QStringLiteral("cmdPaste"), QStringLiteral("cmdUpdate") });
-        QCOMPARE(m_delivery.calls.size(), 1);
-        QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<a>\r\n</a>\r\nx"));
+        QCOMPARE(pasting().delivery.calls.size(), 1);
+        QCOMPARE(pasting().delivery.calls[0].text, QStringLiteral("<a>\r\n</a>\r\nx"));
         QCOMPARE(asStrings(StoreFixture::column(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5"))),
             QStringList { QStringLiteral("<a>\r\n</a>\r\nx") });
     }
@@ -371,9 +369,9 @@ private slots:
     {
         TabFixture f({});
         f.run({ QStringLiteral("cmdPaste") });
-        QCOMPARE(m_delivery.calls.size(), 1);
-        QCOMPARE(m_delivery.calls[0].title, QStringLiteral("Editor"));
-        QCOMPARE(m_delivery.calls[0].text, QString());
+        QCOMPARE(pasting().delivery.calls.size(), 1);
+        QCOMPARE(pasting().delivery.calls[0].title, QStringLiteral("Editor"));
+        QCOMPARE(pasting().delivery.calls[0].text, QString());
     }
 
     void failedWritesAreReportedAndKeepTheTypedText_data()
@@ -434,7 +432,7 @@ static int storeAndWait(const QString &folder)
 {
     MessageBox::setTestMode(true);
     QWidget page;
-    UserTagsTab tab(&page);
+    UserTagsTab tab(&page, pasting().paste);
     tab.openAtStartup(folder);
     page.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
     page.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("kept"));
