@@ -104,7 +104,7 @@ private slots:
     void init()
     {
         MessageBox::setTestMode(true);
-        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = DatabasePath = QString();
+        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = QString();
         m_delivery.calls.clear();
         setPasteTagBackend(&m_delivery);
         setPasteTagTitleSource([] { return QStringLiteral("Editor"); });
@@ -207,7 +207,7 @@ private slots:
         QFETCH(QStringList, shown);
         TabFixture f(statements);
         QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(DatabasePath, f.path);
+        QCOMPARE(f.tab->databasePath(), f.path);
         QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
         QCOMPARE((QStringList { f.id(), f.name(), f.tag() }), shown);
     }
