@@ -1,5 +1,6 @@
 #include "store/databaselocation.h"
 
+#include "store/databaseerror.h"
 #include "store/databasepath.h"
 #include "store/schema.h"
 
@@ -64,6 +65,14 @@ QString DatabaseLocation::description() const
     if (!failure.isEmpty())
         text += u'\n' + failure;
     return text;
+}
+
+QString requireDatabase(const DatabasePlaces &places)
+{
+    const DatabaseLocation location = locateDatabase(places);
+    if (!location.found())
+        throw DatabaseError(location.description());
+    return location.path;
 }
 
 QString userDatabasePath(const QString &dataHome)

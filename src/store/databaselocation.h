@@ -38,6 +38,10 @@ struct DatabaseLocation {
 // library is ever made from nothing.
 DatabaseLocation locateDatabase(const DatabasePlaces &places);
 
+// locateDatabase's path; throws DatabaseError naming every path tried when
+// there is none.
+QString requireDatabase(const DatabasePlaces &places);
+
 // The shipped libraries looked for, in order: share/tavix beside the
 // program's bin folder, then tavix/ in each shared data folder.
 QStringList shippedDatabasePaths(const DatabasePlaces &places);

@@ -103,12 +103,7 @@ void UserTagsTab::buildControls(QWidget *page)
 
 void UserTagsTab::openAtStartup()
 {
-    openAt([] {
-        const Store::DatabaseLocation location = Store::locateDatabase(Store::DatabasePlaces::ofThisProgram());
-        if (!location.found())
-            throw Store::DatabaseError(location.description());
-        return location.path;
-    });
+    openAt([] { return Store::requireDatabase(Store::DatabasePlaces::ofThisProgram()); });
 }
 
 void UserTagsTab::openAtStartup(const QString &programFolder)

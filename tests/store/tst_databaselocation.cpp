@@ -2,6 +2,7 @@
 // fresh copy of the shipped empty library. Files here are small stand-ins
 // holding their own relative path, so a copy shows where it came from.
 
+#include "store/databaseerror.h"
 #include "store/databaselocation.h"
 
 #include <QDir>
@@ -116,6 +117,13 @@ private slots:
             QVERIFY2(location.description().contains(path), qPrintable(location.description()));
         // Nothing is made from nothing, not even the folder.
         QVERIFY(!QFileInfo::exists(layout.at("home/tavix")));
+
+        try {
+            requireDatabase(layout.places());
+            QFAIL("no library, yet no failure");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.description(), location.description());
+        }
     }
 
     void withoutDataHomeOnlyTheProgramFolderIsTried()
