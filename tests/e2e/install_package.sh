@@ -27,6 +27,8 @@ e2e_begin
 user_home=""
 finish() {
     local status=$?
+    # Every step runs, and the status reaches e2e_cleanup through $?.
+    set +e
     dpkg -r tavix >/dev/null 2>&1 || echo "warning: dpkg -r tavix failed" >&2
     [[ -z "$user_home" ]] || rm -rf "$user_home"
     (exit "$status")
