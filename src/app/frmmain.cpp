@@ -83,7 +83,8 @@ void frmMain::buildMenus()
     connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this); });
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
     connect(
-        addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this, [this] { showSetPathsDialog(this); });
+        addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this, 
+        [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
 }
 
 void frmMain::buildControls()

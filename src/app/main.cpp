@@ -2,6 +2,7 @@
 // thread, the main window, and the progress window beside it.
 
 #include "app/frmmain.h"
+#include "app/version.h"
 #include "common/deliveryprogress.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
@@ -9,9 +10,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+    // Answered before QApplication, which would need a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tavix %s\n", TAVIX_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(Tavix::ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));

@@ -7,6 +7,5 @@ QString Wordpadpath;
 QString NotepadPath;
 QString UserEditorPath;
 QString BrowserPath;
-QString DatabasePath;
 
 } // namespace Tavix

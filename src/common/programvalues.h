@@ -19,7 +19,4 @@ extern QString NotepadPath;
 extern QString UserEditorPath;
 extern QString BrowserPath;
 
-// Full path of the database file, built once at start-up.
-extern QString DatabasePath;
-
 } // namespace Tavix

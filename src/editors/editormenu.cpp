@@ -66,11 +66,11 @@ void startBrowser(QWidget *owner)
             QStringLiteral("Error: "), true });
 }
 
-void showSetPathsDialog(QWidget *owner)
+void showSetPathsDialog(QWidget *owner, const QString &databasePath)
 {
     // Made afresh for each opening and gone once it closes, so every opening
     // shows the settings as they are now.
-    FrmSetpaths dialog(owner);
+    FrmSetpaths dialog(databasePath, owner);
     dialog.exec();
 }
 

@@ -3,8 +3,8 @@
 #include "common/messagebox.h"
 #include "common/pickers.h"
 #include "common/programvalues.h"
-#include "editors/savepaths.h"
 #include "store/databaseerror.h"
+#include "store/pathsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +19,9 @@ constexpr int ClientHeight = 1860;
 
 } // namespace
 
-FrmSetpaths::FrmSetpaths(QWidget *parent)
+FrmSetpaths::FrmSetpaths(const QString &databasePath, QWidget *parent)
     : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
+    , m_databasePath(databasePath)
 {
     txtWordPad
         = addRow(120, "Label1", QStringLiteral("WordPad"), "txtWordPad", "Command1", QStringLiteral("Write.exe"));
@@ -72,7 +73,7 @@ void FrmSetpaths::okClicked()
     UserEditorPath = txtUser->text();
     BrowserPath = txtBrowser->text();
     try {
-        savePathSettings(DatabasePath);
+        Store::savePathSettings(m_databasePath);
     } catch (const Store::DatabaseError &error) {
         MessageBox::show(
             this, QStringLiteral("Save Error: ") + error.description(), ApplicationTitle, MessageBox::Critical);

@@ -16,7 +16,8 @@ namespace Tavix {
 class FrmSetpaths : public TagDialog {
     Q_OBJECT
 public:
-    explicit FrmSetpaths(QWidget *parent = nullptr);
+    // OK stores the paths in the library at databasePath.
+    explicit FrmSetpaths(const QString &databasePath, QWidget *parent = nullptr);
 
 private:
     QPushButton *addButton(const char *name, const QString &caption, int left, int top);
@@ -25,6 +26,7 @@ private:
     void browse(QLineEdit *box, const QString &presetFileName);
     void okClicked();
 
+    QString m_databasePath;
     QLineEdit *txtWordPad = nullptr;
     QLineEdit *txtNotepad = nullptr;
     QLineEdit *txtUser = nullptr;

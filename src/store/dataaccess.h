@@ -3,7 +3,7 @@
 // database / row set objects the program was written against:
 //
 //   auto ws = Workspace::defaultWorkspace();
-//   auto db = ws->OpenDatabase(DatabasePath);
+//   auto db = ws->OpenDatabase(databasePath);
 //   auto rs = db->OpenRecordset(QStringLiteral("Select * From EditorsTable"));
 //   if (!rs->isBOF()) value = rs->field(QStringLiteral("Wordpadpath"));
 //   rs->Close(); db->Close(); ws->Close();

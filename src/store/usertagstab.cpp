@@ -4,11 +4,11 @@
 #include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
+#include "store/databaselocation.h"
 #include "store/databasepath.h"
 #include "store/pathsettings.h"
 #include "store/tagtextlines.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,14 +101,22 @@ void UserTagsTab::buildControls(QWidget *page)
                  << Command48 << Command47;
 }
 
-void UserTagsTab::openAtStartup() { openAtStartup(QCoreApplication::applicationDirPath()); }
+void UserTagsTab::openAtStartup()
+{
+    openAt([] { return Store::requireDatabase(Store::DatabasePlaces::ofThisProgram()); });
+}
 
 void UserTagsTab::openAtStartup(const QString &programFolder)
 {
+    openAt([programFolder] { return Store::databasePathIn(programFolder); });
+}
+
+void UserTagsTab::openAt(const std::function<QString()> &locate)
+{
     try {
-        DatabasePath = Store::databasePathIn(programFolder);
-        Store::readPathSettings(DatabasePath);
-        m_library.open(DatabasePath);
+        m_databasePath = locate();
+        Store::readPathSettings(m_databasePath);
+        m_library.open(m_databasePath);
         loadFieldsOrThrow();
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());

@@ -7,6 +7,7 @@
 #include "store/libraryconnection.h"
 
 #include <QList>
+#include <functional>
 #include <QObject>
 
 class QLabel;
@@ -25,11 +26,13 @@ public:
     UserTagsTab(QWidget *page, const PasteTag &paste);
     ~UserTagsTab() override;
 
-    // Start-up: build DatabasePath beside the executable (or in the given
-    // folder), read the settings row, open the library, show its first row.
-    // A failure is reported once and ends these steps.
+    // Start-up: find the library (Store::locateDatabase; beside the program
+    // in the given folder only), read the settings row, open the library,
+    // show its first row. A failure is reported once and ends these steps.
     void openAtStartup();
     void openAtStartup(const QString &programFolder);
+    // The library file opened at start-up, for Set Paths to store into.
+    QString databasePath() const { return m_databasePath; }
     // Shows the current row of the library in the tab's boxes; empty boxes
     // when there is none or it cannot be read.
     void LoadFields();
@@ -39,6 +42,7 @@ public:
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
 
 private:
+    void openAt(const std::function<QString()> &locate);
     void buildControls(QWidget *page);
     void loadFieldsOrThrow();
     void showFields(const QString &id, const QString &name, const QString &tagText);
@@ -69,6 +73,7 @@ private:
     QPushButton *Command48 = nullptr;
     QPushButton *Command47 = nullptr;
     QList<QWidget *> m_focusOrder;
+    QString m_databasePath;
     Store::LibraryConnection m_library;
     const PasteTag &m_paste;
 };

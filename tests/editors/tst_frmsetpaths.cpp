@@ -76,7 +76,7 @@ private slots:
         Pickers::setTestMode(true);
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        DatabasePath = m_dir->filePath(Store::DatabaseFileName);
+        m_databasePath = m_dir->filePath(Store::DatabaseFileName);
         setSettings(OldPaths);
     }
 
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, twips);
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         auto *widget = dialog.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), Twips::pixelRect(widget, twips.x(), twips.y(), twips.width(), twips.height()));
@@ -131,7 +131,7 @@ private slots:
     void loadShowsSettingsCentred()
     {
         setSettings(NewPaths);
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         QCOMPARE(dialog.objectName(), "FrmSetpaths");
         QCOMPARE(dialog.windowTitle(), "Set Paths");
         const QSize client = Twips::pixelSize(&dialog, 7395, 1860);
@@ -201,7 +201,7 @@ private slots:
         else
             Pickers::setNextFile(answer);
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         dialog.findChild<QLineEdit *>(box)->setText("typed");
         click(dialog, qPrintable(button));
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         StoreFixture::makeDatabase(*m_dir, before);
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, boxes);
         click(dialog, "Command2");
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(MessageBox::takeShown().isEmpty());
         QVERIFY(!dialog.isVisible());
         QCOMPARE(settings(), boxes);
-        QCOMPARE(storedRows(DatabasePath), rows);
+        QCOMPARE(storedRows(m_databasePath), rows);
     }
 
     void okFailure_data()
@@ -269,26 +269,26 @@ private slots:
     {
         QFETCH(QString, file);
         if (file == "garbage") {
-            QFile garbage(DatabasePath);
+            QFile garbage(m_databasePath);
             QVERIFY(garbage.open(QIODevice::WriteOnly));
             garbage.write(QByteArray(4096, 'x'));
         } else if (file == "no table") {
             StoreFixture::run(
-                DatabasePath, { "Create Table UserHTML (ID Integer Primary Key, Name Text, TagText Text)" });
+                m_databasePath, { "Create Table UserHTML (ID Integer Primary Key, Name Text, TagText Text)" });
         } else if (file == "no field") {
-            StoreFixture::run(DatabasePath,
+            StoreFixture::run(m_databasePath,
                 { "Create Table EditorsTable (Wordpadpath Text, NotepadPath Text, UserEditorPath Text)",
                     "Insert Into EditorsTable Values ('/old/write', '/old/notepad', '/old/user')" });
         } else if (file == "locked") {
             StoreFixture::makeDatabase(*m_dir, { OldRow });
             m_locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
-            m_locker.setDatabaseName(DatabasePath);
+            m_locker.setDatabaseName(m_databasePath);
             QVERIFY(m_locker.open());
             QVERIFY(QSqlQuery(m_locker).exec("BEGIN IMMEDIATE"));
         }
-        const QByteArray bytesBefore = fileBytes(DatabasePath);
+        const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "Command2");
@@ -301,8 +301,8 @@ private slots:
         QVERIFY(!dialog.isVisible());
         // The new paths apply for the rest of the run; the file is as it was.
         QCOMPARE(settings(), NewPaths);
-        QCOMPARE(QFile::exists(DatabasePath), file != "missing");
-        QCOMPARE(fileBytes(DatabasePath), bytesBefore);
+        QCOMPARE(QFile::exists(m_databasePath), file != "missing");
+        QCOMPARE(fileBytes(m_databasePath), bytesBefore);
     }
 
     void closingChangesNothing_data()
@@ -316,10 +316,10 @@ private slots:
     {
         QFETCH(QString, how);
         StoreFixture::makeDatabase(*m_dir, { OldRow });
-        const QByteArray bytesBefore = fileBytes(DatabasePath);
+        const QByteArray bytesBefore = fileBytes(m_databasePath);
         Pickers::setNextFile("/picked/editor");
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "Command5");
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(settings(), OldPaths);
-        QCOMPARE(fileBytes(DatabasePath), bytesBefore);
+        QCOMPARE(fileBytes(m_databasePath), bytesBefore);
     }
 
     void keysClickNothing_data()
@@ -351,9 +351,9 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, key);
         StoreFixture::makeDatabase(*m_dir, { OldRow });
-        const QByteArray bytesBefore = fileBytes(DatabasePath);
+        const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         fillBoxes(dialog, NewPaths);
@@ -364,32 +364,33 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(Pickers::takeAsked().isEmpty());
         QCOMPARE(settings(), OldPaths);
-        QCOMPARE(fileBytes(DatabasePath), bytesBefore);
+        QCOMPARE(fileBytes(m_databasePath), bytesBefore);
     }
 
     void libraryConnectionKeepsWorking()
     {
         StoreFixture::makeDatabase(*m_dir);
         auto workspace = Store::Workspace::defaultWorkspace();
-        auto database = workspace->OpenDatabase(DatabasePath);
+        auto database = workspace->OpenDatabase(m_databasePath);
         auto library = database->OpenRecordset("Select * From UserHTML Order By Name");
 
-        FrmSetpaths dialog;
+        FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "Command2");
         QVERIFY(MessageBox::takeShown().isEmpty());
-        QCOMPARE(storedRows(DatabasePath), QList<QStringList> { NewPaths });
+        QCOMPARE(storedRows(m_databasePath), QList<QStringList> { NewPaths });
 
         library->AddNew();
         library->setField("Name", "after");
         library->setField("TagText", "<p>");
         library->Update();
-        QCOMPARE(StoreFixture::column(DatabasePath, "Select Name From UserHTML"), QVariantList { "after" });
+        QCOMPARE(StoreFixture::column(m_databasePath, "Select Name From UserHTML"), QVariantList { "after" });
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_databasePath;
     QSqlDatabase m_locker;
 };
 

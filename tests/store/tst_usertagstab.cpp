@@ -110,7 +110,7 @@ private slots:
     void init()
     {
         MessageBox::setTestMode(true);
-        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = DatabasePath = QString();
+        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = QString();
         pasting().delivery.calls.clear();
     }
 
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QStringList, shown);
         TabFixture f(statements);
         QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(DatabasePath, f.path);
+        QCOMPARE(f.tab->databasePath(), f.path);
         QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
         QCOMPARE((QStringList { f.id(), f.name(), f.tag() }), shown);
     }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metadata pass their validators.
+# Usage: validate_metadata.sh path/to/data
+set -euo pipefail
+data=$1
+for program in desktop-file-validate appstreamcli; do
+    command -v "$program" >/dev/null || {
+        echo "SKIP: $program is not installed (scripts/setup.sh installs it)" >&2
+        exit 77
+    }
+done
+desktop-file-validate "$data/tavix.desktop"
+appstreamcli validate --no-net "$data"/*.metainfo.xml
+grep -qx 'Categories=Development;WebDevelopment;' "$data/tavix.desktop"
