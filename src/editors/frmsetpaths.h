@@ -25,10 +25,10 @@ private:
     void browse(QLineEdit *box, const QString &presetFileName);
     void okClicked();
 
-    QLineEdit *txtWordPad = nullptr;
-    QLineEdit *txtNotepad = nullptr;
-    QLineEdit *txtUser = nullptr;
-    QLineEdit *txtBrowser = nullptr;
+    QLineEdit *wordPadPathBox = nullptr;
+    QLineEdit *notepadPathBox = nullptr;
+    QLineEdit *userEditorPathBox = nullptr;
+    QLineEdit *browserPathBox = nullptr;
 };
 
 } // namespace Tavix
