@@ -1,12 +1,13 @@
 #include "app/frmmain.h"
 
 #include "common/centerform.h"
-#include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
+#include "delivery/pastetag.h"
 #include "dialogs/opendialogs.h"
 #include "editors/editormenu.h"
+#include "platform/keyboarddelivery.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
@@ -14,11 +15,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTabBar>
 
 namespace Tavix {
@@ -42,7 +45,7 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *paren
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_backend(backend)
-    , m_paste(new PasteTag([this] { return txtTitle->text(); }, this, queue, this))
+    , m_paste(new PasteTag([this] { return m_titleBox->text(); }, this, queue, this))
 {
     // Start-up, in order: the quote character, the layout, centring, the
     // database, and the first user tag.
@@ -62,8 +65,8 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *paren
     CenterForm(this);
     m_userTagsTab->openAtStartup();
 
-    SSTab1->setCurrentIndex(0);
-    txtTitle->setFocus(Qt::OtherFocusReason);
+    m_tabs->setCurrentIndex(0);
+    m_titleBox->setFocus(Qt::OtherFocusReason);
 }
 
 frmMain::~frmMain() = default;
@@ -94,22 +97,23 @@ void frmMain::buildControls()
     client->setFixedSize(Twips::pixelSize(this, ClientWidth, ClientHeight));
     setCentralWidget(client);
 
-    Label1 = new QLabel(QStringLiteral("Document Title"), client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Twips::place(Label1, 120, 120, 1080, 195);
-    Label1->adjustSize(); // the label sizes itself to its caption
+    m_titleLabel = new QLabel(QStringLiteral("Document Title"), client);
+    m_titleLabel->setObjectName(QStringLiteral("Label1"));
+    Twips::place(m_titleLabel, 120, 120, 1080, 195);
+    m_titleLabel->adjustSize(); // the label sizes itself to its caption
 
-    txtTitle = new QLineEdit(client);
-    txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    Twips::place(txtTitle, 1320, 60, 5295, 375);
+    m_titleBox = new QLineEdit(client);
+    m_titleBox->setObjectName(QStringLiteral("txtTitle"));
+    Twips::place(m_titleBox, 1320, 60, 5295, 375);
+    offerWindowTitles();
 
-    SSTab1 = new TabControl(client);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    Twips::place(SSTab1, 60, 480, 6555, 3555);
+    m_tabs = new TabControl(client);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    Twips::place(m_tabs, 60, 480, 6555, 3555);
 
-    QWidget *tagsPage = SSTab1->addPage(QStringLiteral("Tags"));
-    QWidget *userTagsPage = SSTab1->addPage(QStringLiteral("User Tags"));
-    QWidget *tablePage = SSTab1->addPage(QStringLiteral("Table"));
+    QWidget *tagsPage = m_tabs->addPage(QStringLiteral("Tags"));
+    QWidget *userTagsPage = m_tabs->addPage(QStringLiteral("User Tags"));
+    QWidget *tablePage = m_tabs->addPage(QStringLiteral("Table"));
 
     for (QPushButton *button :
         addSnippetButtons(tagsPage, tagsTabButtons(), [this](const SnippetButton &row) { tagButtonClicked(row); }))
@@ -124,12 +128,33 @@ void frmMain::setTabOrder()
 {
     // Document Title, the tab strip, then each page's controls; the controls
     // of hidden pages are skipped by the focus chain.
-    QList<QWidget *> chain { txtTitle, SSTab1->tabBar() };
+    QList<QWidget *> chain { m_titleBox, m_tabs->tabBar() };
     chain += m_tagsFocusOrder;
     chain += m_userTagsTab->focusOrder();
     chain += m_tableTab->focusOrder();
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void frmMain::offerWindowTitles()
+{
+    // The box stays a plain line edit; the list only helps to fill it.
+    m_windowTitles = new QStringListModel(this);
+    auto *completer = new QCompleter(m_windowTitles, this);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_titleBox->setCompleter(completer);
+    // Windows come and go: ask again on every edit, before the line edit
+    // filters the list and opens the popup.
+    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::refreshWindowTitles);
+}
+
+void frmMain::refreshWindowTitles()
+{
+    const QStringList titles = m_backend.windowTitles();
+    if (titles != m_windowTitles->stringList())
+        m_windowTitles->setStringList(titles);
 }
 
 void frmMain::tagButtonClicked(const SnippetButton &button)

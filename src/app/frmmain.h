@@ -1,11 +1,14 @@
 #pragma once
 // frmMain, the program's main window, and how the parts fit together:
-//  - txtTitle (Document Title) names the editor window; PasteTag() (core/)
-//    reads it on every delivery and hands the text to the platform's
-//    KeyboardDelivery (platform/), which activates that window and types.
-//  - SSTab1 holds three tabs. "Tags" and "Table" are built from the snippet
-//    tables in snippets/; every snippet button ends in PasteTag(). "User Tags"
-//    (store/) owns the library connection opened at start-up.
+//  - Document Title (txtTitle) names the editor window; PasteTag()
+//    (delivery/) reads it on every delivery and hands the text to the
+//    platform's KeyboardDelivery (platform/), which activates that window
+//    and types. While the user types there, a completion list offers the
+//    titles of the open windows that contain the typed text.
+//  - The tab control (SSTab1) holds three tabs. "Tags" and "Table" are
+//    built from the snippet tables in snippets/; every snippet button ends
+//    in PasteTag(). "User Tags" (store/) owns the user tag library opened
+//    at start-up.
 //  - The five dialog buttons open the tag dialogs of dialogs/, the Editor
 //    menu starts programs and opens Set Paths (editors/).
 //  - Closing the window closes the library and ends the program.
@@ -13,9 +16,11 @@
 #include <QMainWindow>
 
 class QAction;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QStringListModel;
 
 namespace Tavix {
 
@@ -38,8 +43,8 @@ public:
     // Shows the current user tag record on the "User Tags" tab.
     void LoadFields();
 
-    QLineEdit *titleBox() const { return txtTitle; }
-    TabControl *tabControl() const { return SSTab1; }
+    QLineEdit *titleBox() const { return m_titleBox; }
+    TabControl *tabControl() const { return m_tabs; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -48,11 +53,14 @@ private:
     void buildMenus();
     void buildControls();
     void setTabOrder();
+    void offerWindowTitles();
+    void refreshWindowTitles();
     void tagButtonClicked(const SnippetButton &button);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *txtTitle = nullptr;
-    TabControl *SSTab1 = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLineEdit *m_titleBox = nullptr;
+    QStringListModel *m_windowTitles = nullptr;
+    TabControl *m_tabs = nullptr;
     TableTab *m_tableTab = nullptr;
     UserTagsTab *m_userTagsTab = nullptr;
     QList<QWidget *> m_tagsFocusOrder;

@@ -54,8 +54,14 @@ void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int
                 ApplicationTitle, MessageBox::Exclamation);
         return;
     }
-    MessageBox::show(m_messageParent, tagErrorText(result.typedCharacters, total, dropped), QStringLiteral("Tag Error"),
-        MessageBox::Critical);
+    QString text = tagErrorText(result.typedCharacters, total, dropped);
+    // Why this desktop refuses typed keys is worth one explanation per run,
+    // not one with every tag.
+    if (result.error == DeliveryError::NoDisplay && !result.detail.isEmpty() && !m_noDisplayExplained) {
+        m_noDisplayExplained = true;
+        text += QStringLiteral("\n\n") + result.detail;
+    }
+    MessageBox::show(m_messageParent, text, QStringLiteral("Tag Error"), MessageBox::Critical);
 }
 
 } // namespace Tavix

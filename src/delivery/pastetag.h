@@ -32,6 +32,7 @@ private:
     TitleSource m_titleSource;
     QPointer<QWidget> m_messageParent;
     DeliveryQueue &m_queue;
+    bool m_noDisplayExplained = false;
 };
 
 // The message for a failed delivery; says how much arrived when some did,

@@ -17,32 +17,32 @@ frmFont::frmFont(QWidget *owner, qint16 mode)
     , m_mode(mode)
 {
     label(this, QStringLiteral("Label1"), QStringLiteral("Font Name"), 180, 120, 915, 255);
-    txtFont = make<QLineEdit>(this, QStringLiteral("txtFont"), 1200, 120, 2295, 315);
-    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("&Browse"), 3600, 120, 855, 315);
-    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4800, 120, 855, 315);
-    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4800, 480, 855, 315);
+    faceBox = make<QLineEdit>(this, QStringLiteral("txtFont"), 1200, 120, 2295, 315);
+    browseButton = button(this, QStringLiteral("Command1"), QStringLiteral("&Browse"), 3600, 120, 855, 315);
+    okButton = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4800, 120, 855, 315);
+    cancelButton = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4800, 480, 855, 315);
     label(this, QStringLiteral("Label2"), QStringLiteral("Font Size"), 60, 540, 3135, 255)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    S1 = make<TrackStepSlider>(this, QStringLiteral("S1"), 60, 900, 3135, 375);
-    S1->setOrientation(Qt::Horizontal);
-    S1->setRange(1, 7); // the HTML font sizes
-    S1->setSingleStep(1);
-    S1->setPageStep(1);
-    S1->setValue(1);
-    S1->setTickPosition(QSlider::TicksBelow);
-    S1->setTickInterval(1);
-    S1->setFocusPolicy(Qt::StrongFocus);
+    sizeSlider = make<TrackStepSlider>(this, QStringLiteral("S1"), 60, 900, 3135, 375);
+    sizeSlider->setOrientation(Qt::Horizontal);
+    sizeSlider->setRange(1, 7); // the HTML font sizes
+    sizeSlider->setSingleStep(1);
+    sizeSlider->setPageStep(1);
+    sizeSlider->setValue(1);
+    sizeSlider->setTickPosition(QSlider::TicksBelow);
+    sizeSlider->setTickInterval(1);
+    sizeSlider->setFocusPolicy(Qt::StrongFocus);
 
-    chkColor = make<QCheckBox>(this, QStringLiteral("chkColor"), 3540, 900, 915, 195);
-    chkColor->setText(QStringLiteral("Color"));
+    colorCheck = make<QCheckBox>(this, QStringLiteral("chkColor"), 3540, 900, 915, 195);
+    colorCheck->setText(QStringLiteral("Color"));
 
-    chainFocus({ txtFont, Command1, S1, chkColor, Command2, Command3 });
-    txtFont->setFocus(Qt::OtherFocusReason);
+    chainFocus({ faceBox, browseButton, sizeSlider, colorCheck, okButton, cancelButton });
+    faceBox->setFocus(Qt::OtherFocusReason);
 
-    connect(Command1, &QPushButton::clicked, this, &frmFont::browseClicked);
-    connect(Command2, &QPushButton::clicked, this, &frmFont::okClicked);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browseButton, &QPushButton::clicked, this, &frmFont::browseClicked);
+    connect(okButton, &QPushButton::clicked, this, &frmFont::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
 }
@@ -51,16 +51,16 @@ void frmFont::browseClicked()
 {
     // Only the face is used; a cancel keeps the face the picker held before.
     if (CD.ShowFont(this))
-        txtFont->setText(CD.FontName);
+        faceBox->setText(CD.FontName);
 }
 
 void frmFont::okClicked()
 {
-    if (txtFont->text().isEmpty()) {
+    if (faceBox->text().isEmpty()) {
         MessageBox::show(this, QStringLiteral("Must select font."), QStringLiteral("Font Error"), MessageBox::Critical);
         return;
     }
-    m_tag = buildFontTag(m_mode, txtFont->text(), S1->value(), chkColor->isChecked());
+    m_tag = buildFontTag(m_mode, faceBox->text(), sizeSlider->value(), colorCheck->isChecked());
     accept();
 }
 

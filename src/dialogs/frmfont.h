@@ -26,12 +26,12 @@ private:
     void browseClicked();
     void okClicked();
 
-    QLineEdit *txtFont = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QSlider *S1 = nullptr;
-    QCheckBox *chkColor = nullptr;
+    QLineEdit *faceBox = nullptr;
+    QPushButton *browseButton = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QSlider *sizeSlider = nullptr;
+    QCheckBox *colorCheck = nullptr;
     Picker CD;
     QString m_tag;
 };

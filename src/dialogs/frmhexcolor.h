@@ -28,11 +28,11 @@ private:
     void scrollChanged(int index);
     void showMix();
 
-    std::array<ClickLabel *, 16> lblColor {};
-    std::array<QLabel *, 3> lblRed {};
-    std::array<QScrollBar *, 3> HScroll1 {};
-    ClickLabel *lblRGB = nullptr;
-    QPushButton *Command1 = nullptr;
+    std::array<ClickLabel *, 16> swatches {};
+    std::array<QLabel *, 3> barLabels {};
+    std::array<QScrollBar *, 3> colorBars {};
+    ClickLabel *mixedSample = nullptr;
+    QPushButton *closeButton = nullptr;
 };
 
 } // namespace Tavix

@@ -26,62 +26,63 @@ frmHtmlForm::frmHtmlForm(QWidget *owner, const PasteTag &paste)
     , m_paste(paste)
 {
     QGroupBox *checkboxFrame = frame("fraCheckbox", "CheckBox", LeftFrames, 120, FrameWidth, 1335);
-    cmdCheckbox = elementButton(checkboxFrame, "cmdCheckbox", "Checkbox", FormElement::Checkbox);
-    optCheckbox = valuePair(checkboxFrame, "optCheckbox");
-    txtcheckbox = fieldIn(checkboxFrame, QStringLiteral("txtcheckbox"), "Name", 900);
+    checkboxButton = elementButton(checkboxFrame, "cmdCheckbox", "Checkbox", FormElement::Checkbox);
+    checkboxTrueFalse = valuePair(checkboxFrame, "optCheckbox");
+    checkboxNameBox = fieldIn(checkboxFrame, QStringLiteral("txtcheckbox"), "Name", 900);
 
     QGroupBox *radioFrame = frame("fraRadio", "Radio Button", RightFrames, 120, FrameWidth, 1335);
-    cmdradio = elementButton(radioFrame, "cmdradio", "Radio", FormElement::Radio);
-    optRadio = valuePair(radioFrame, "optRadio");
-    txtradio = fieldIn(radioFrame, QStringLiteral("txtradio"), "Name", 900);
+    radioButton = elementButton(radioFrame, "cmdradio", "Radio", FormElement::Radio);
+    radioTrueFalse = valuePair(radioFrame, "optRadio");
+    radioNameBox = fieldIn(radioFrame, QStringLiteral("txtradio"), "Name", 900);
 
     QGroupBox *submitFrame = frame("fraSubmit", "Submit Button", LeftFrames, 1500, FrameWidth, 1095);
-    cmdSubmit = elementButton(submitFrame, "cmdSubmit", "Submit", FormElement::Submit);
-    txtSubmit = fieldIn(submitFrame, QStringLiteral("txtSubmit"), "Caption", 660);
+    submitButton = elementButton(submitFrame, "cmdSubmit", "Submit", FormElement::Submit);
+    submitValueBox = fieldIn(submitFrame, QStringLiteral("txtSubmit"), "Caption", 660);
 
     QGroupBox *resetFrame = frame("fraReset", "Reset Button", RightFrames, 1500, FrameWidth, 1095);
-    cmdReset = elementButton(resetFrame, "cmdReset", "Reset", FormElement::Reset);
-    txtReset = fieldIn(resetFrame, QStringLiteral("txtReset"), "Caption", 660);
+    resetButton = elementButton(resetFrame, "cmdReset", "Reset", FormElement::Reset);
+    resetValueBox = fieldIn(resetFrame, QStringLiteral("txtReset"), "Caption", 660);
 
     QGroupBox *textFrame = frame("fraText", "Text", LeftFrames, 2640, FrameWidth, 2175);
-    cmText = elementButton(textFrame, "cmText", "Text", FormElement::Text);
-    txtTextName = fieldIn(textFrame, QStringLiteral("txtTextName"), "Name", 660);
-    txtTextSize = fieldIn(textFrame, QStringLiteral("txtTextSize"), "Size", 1020);
-    txtTextMax = fieldIn(textFrame, QStringLiteral("txtTextMax"), "Max Length", 1380);
-    chkPassword = make<QCheckBox>(textFrame, QStringLiteral("chkPassword"), 120, 1800, 2895, 255);
-    chkPassword->setText(QStringLiteral("Password Text"));
+    textButton = elementButton(textFrame, "cmText", "Text", FormElement::Text);
+    textNameBox = fieldIn(textFrame, QStringLiteral("txtTextName"), "Name", 660);
+    textSizeBox = fieldIn(textFrame, QStringLiteral("txtTextSize"), "Size", 1020);
+    textMaxLengthBox = fieldIn(textFrame, QStringLiteral("txtTextMax"), "Max Length", 1380);
+    passwordCheck = make<QCheckBox>(textFrame, QStringLiteral("chkPassword"), 120, 1800, 2895, 255);
+    passwordCheck->setText(QStringLiteral("Password Text"));
 
     QGroupBox *textAreaFrame = frame("fraTextArea", "Text Area", RightFrames, 2640, FrameWidth, 2175);
-    cmdTextArea = elementButton(textAreaFrame, "cmdTextArea", "Text Area", FormElement::TextArea);
-    txtTAName = fieldIn(textAreaFrame, QStringLiteral("txtTAName"), "Name", 660);
-    txtTASizeCols = fieldIn(textAreaFrame, QStringLiteral("txtTASizeCols"), "Size Cols", 1020);
-    txtTASizeRows = fieldIn(textAreaFrame, QStringLiteral("txtTASizeRows"), "Size Rows", 1380);
-    txtTAMax = fieldIn(textAreaFrame, QStringLiteral("txtTAMax"), "Max Length", 1740);
+    textAreaButton = elementButton(textAreaFrame, "cmdTextArea", "Text Area", FormElement::TextArea);
+    textAreaNameBox = fieldIn(textAreaFrame, QStringLiteral("txtTAName"), "Name", 660);
+    textAreaColumnsBox = fieldIn(textAreaFrame, QStringLiteral("txtTASizeCols"), "Size Cols", 1020);
+    textAreaRowsBox = fieldIn(textAreaFrame, QStringLiteral("txtTASizeRows"), "Size Rows", 1380);
+    textAreaMaxLengthBox = fieldIn(textAreaFrame, QStringLiteral("txtTAMax"), "Max Length", 1740);
 
     QGroupBox *hiddenFrame = frame("fraHidden", "Hidden Text", LeftFrames, 4860, FrameWidth, 1395);
-    cmdHidden = elementButton(hiddenFrame, "cmdHidden", "Hidden", FormElement::Hidden);
-    txtHidden[0] = fieldIn(hiddenFrame, arrayMemberName("txtHidden", 0), "Name", 660);
-    txtHidden[1] = fieldIn(hiddenFrame, arrayMemberName("txtHidden", 1), "Value", 1020);
+    hiddenButton = elementButton(hiddenFrame, "cmdHidden", "Hidden", FormElement::Hidden);
+    hiddenBoxes[0] = fieldIn(hiddenFrame, arrayMemberName("txtHidden", 0), "Name", 660);
+    hiddenBoxes[1] = fieldIn(hiddenFrame, arrayMemberName("txtHidden", 1), "Value", 1020);
 
     label(this, QStringLiteral("lblFormCaption"), QStringLiteral("Element Caption"), 3420, 4980, 1455, 255);
-    txtFormCaption = make<QLineEdit>(this, QStringLiteral("txtFormCaption"), 4920, 4920, 1635, 315);
-    chkLineBreak = make<QCheckBox>(this, QStringLiteral("chkLineBreak"), 3420, 5280, 3135, 255);
-    chkLineBreak->setText(QStringLiteral("Line Break after element"));
-    cmdForms = button(this, QStringLiteral("cmdForms"), QStringLiteral("FORM"), 3480, 5760, 975, 375);
-    connect(cmdForms, &QPushButton::clicked, this, [this] { elementClicked(FormElement::Form); });
-    cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 5700, 5760, 855, 375);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    formCaptionBox = make<QLineEdit>(this, QStringLiteral("txtFormCaption"), 4920, 4920, 1635, 315);
+    lineBreakCheck = make<QCheckBox>(this, QStringLiteral("chkLineBreak"), 3420, 5280, 3135, 255);
+    lineBreakCheck->setText(QStringLiteral("Line Break after element"));
+    formButton = button(this, QStringLiteral("cmdForms"), QStringLiteral("FORM"), 3480, 5760, 975, 375);
+    connect(formButton, &QPushButton::clicked, this, [this] { elementClicked(FormElement::Form); });
+    closeButton = button(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 5700, 5760, 855, 375);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    chainFocus({ cmdCheckbox, optCheckbox[0], optCheckbox[1], txtcheckbox, cmdradio, optRadio[0], optRadio[1], txtradio,
-        cmdSubmit, txtSubmit, cmdReset, txtReset, cmText, txtTextName, txtTextSize, txtTextMax, chkPassword,
-        cmdTextArea, txtTAName, txtTASizeCols, txtTASizeRows, txtTAMax, cmdHidden, txtHidden[0], txtHidden[1],
-        txtFormCaption, chkLineBreak, cmdForms, cmdClose });
-    cmdCheckbox->setFocus(Qt::OtherFocusReason);
+    chainFocus({ checkboxButton, checkboxTrueFalse[0], checkboxTrueFalse[1], checkboxNameBox, radioButton,
+        radioTrueFalse[0], radioTrueFalse[1], radioNameBox, submitButton, submitValueBox, resetButton, resetValueBox,
+        textButton, textNameBox, textSizeBox, textMaxLengthBox, passwordCheck, textAreaButton, textAreaNameBox,
+        textAreaColumnsBox, textAreaRowsBox, textAreaMaxLengthBox, hiddenButton, hiddenBoxes[0], hiddenBoxes[1],
+        formCaptionBox, lineBreakCheck, formButton, closeButton });
+    checkboxButton->setFocus(Qt::OtherFocusReason);
 
     // Leaving a size runs before a click on Text Area reaches the button, so
     // the element carries the fresh product.
-    onFocusLost(txtTASizeCols, [this] { recomputeMaxLength(); });
-    onFocusLost(txtTASizeRows, [this] { recomputeMaxLength(); });
+    onFocusLost(textAreaColumnsBox, [this] { recomputeMaxLength(); });
+    onFocusLost(textAreaRowsBox, [this] { recomputeMaxLength(); });
 
     load();
 }
@@ -125,24 +126,24 @@ std::array<QRadioButton *, 2> frmHtmlForm::valuePair(QGroupBox *frame, const cha
 FormFields frmHtmlForm::fields() const
 {
     FormFields f;
-    f.checkboxName = txtcheckbox->text();
-    f.checkboxTrue = optCheckbox[0]->isChecked();
-    f.radioName = txtradio->text();
-    f.radioTrue = optRadio[0]->isChecked();
-    f.submitCaption = txtSubmit->text();
-    f.resetCaption = txtReset->text();
-    f.textName = txtTextName->text();
-    f.textSize = txtTextSize->text();
-    f.textMax = txtTextMax->text();
-    f.password = chkPassword->checkState();
-    f.textAreaName = txtTAName->text();
-    f.textAreaCols = txtTASizeCols->text();
-    f.textAreaRows = txtTASizeRows->text();
-    f.textAreaMax = txtTAMax->text();
-    f.hiddenName = txtHidden[0]->text();
-    f.hiddenValue = txtHidden[1]->text();
-    f.elementCaption = txtFormCaption->text();
-    f.lineBreak = chkLineBreak->isChecked();
+    f.checkboxName = checkboxNameBox->text();
+    f.checkboxTrue = checkboxTrueFalse[0]->isChecked();
+    f.radioName = radioNameBox->text();
+    f.radioTrue = radioTrueFalse[0]->isChecked();
+    f.submitCaption = submitValueBox->text();
+    f.resetCaption = resetValueBox->text();
+    f.textName = textNameBox->text();
+    f.textSize = textSizeBox->text();
+    f.textMax = textMaxLengthBox->text();
+    f.password = passwordCheck->checkState();
+    f.textAreaName = textAreaNameBox->text();
+    f.textAreaCols = textAreaColumnsBox->text();
+    f.textAreaRows = textAreaRowsBox->text();
+    f.textAreaMax = textAreaMaxLengthBox->text();
+    f.hiddenName = hiddenBoxes[0]->text();
+    f.hiddenValue = hiddenBoxes[1]->text();
+    f.elementCaption = formCaptionBox->text();
+    f.lineBreak = lineBreakCheck->isChecked();
     return f;
 }
 
@@ -158,7 +159,7 @@ void frmHtmlForm::elementClicked(FormElement element)
 
 void frmHtmlForm::recomputeMaxLength()
 {
-    txtTAMax->setText(textAreaMaxLength(txtTASizeCols->text(), txtTASizeRows->text()));
+    textAreaMaxLengthBox->setText(textAreaMaxLength(textAreaColumnsBox->text(), textAreaRowsBox->text()));
 }
 
 } // namespace Tavix

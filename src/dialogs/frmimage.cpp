@@ -35,10 +35,10 @@ frmImage::frmImage(QWidget *owner)
     };
 
     txtDynsrc = field("txtDynsrc", "Dynsrc", 120);
-    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("Browse"), SideLeft, 120, 855, 315);
+    videoBrowseButton = button(this, QStringLiteral("Command1"), QStringLiteral("Browse"), SideLeft, 120, 855, 315);
     chkControls = check("chkControls", "Dynsrc Controls", BoxLeft, 480, 2295);
     txtSrc = field("txtSrc", "Src", 840);
-    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("Browse"), SideLeft, 840, 855, 315);
+    imageBrowseButton = button(this, QStringLiteral("Command4"), QStringLiteral("Browse"), SideLeft, 840, 855, 315);
     chkIsmap = check("chkIsmap", "IsMap", BoxLeft, 1200, 2295);
     txtUsemap = field("txtUsemap", "UseMap", 1560);
     txtBorder = field("txtBorder", "Border", 1980);
@@ -54,15 +54,16 @@ frmImage::frmImage(QWidget *owner)
         optAlign[i]->setText(QLatin1String(alignCaptions[i]));
     }
     optAlign[0]->setChecked(true);
-    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4860, 180, 855, 315);
-    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4860, 540, 855, 315);
+    okButton = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4860, 180, 855, 315);
+    cancelButton = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4860, 540, 855, 315);
 
-    chainFocus({ txtDynsrc, Command1, chkControls, txtSrc, Command4, chkIsmap, txtUsemap, txtBorder, txtWidth,
-        txtHeight, txtLoop, chkLoop, txtAlt, optAlign[0], optAlign[1], optAlign[2], Command2, Command3 });
+    chainFocus({ txtDynsrc, videoBrowseButton, chkControls, txtSrc, imageBrowseButton, chkIsmap, txtUsemap, txtBorder,
+        txtWidth, txtHeight, txtLoop, chkLoop, txtAlt, optAlign[0], optAlign[1], optAlign[2], okButton, cancelButton });
     txtDynsrc->setFocus(Qt::OtherFocusReason);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { browse("Video(*.avi)|*.avi", txtDynsrc); });
-    connect(Command4, &QPushButton::clicked, this, [this] { browse("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg", txtSrc); });
+    connect(videoBrowseButton, &QPushButton::clicked, this, [this] { browse("Video(*.avi)|*.avi", txtDynsrc); });
+    connect(imageBrowseButton, &QPushButton::clicked, this,
+        [this] { browse("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg", txtSrc); });
     onFocusLost(txtWidth, [this] { checkNumber(txtWidth, "Width must be a number."); });
     onFocusLost(txtBorder, [this] { checkNumber(txtBorder, "Border must be a number."); });
     connect(txtHeight, &QLineEdit::textChanged, this, [this] { checkNumber(txtHeight, "Height must be a number."); });
@@ -71,8 +72,8 @@ frmImage::frmImage(QWidget *owner)
         if (checked)
             txtLoop->clear();
     });
-    connect(Command2, &QPushButton::clicked, this, &frmImage::okClicked);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &frmImage::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
 }

@@ -45,10 +45,10 @@ private:
     QCheckBox *chkLoop = nullptr;
     QLineEdit *txtAlt = nullptr;
     std::array<QRadioButton *, 3> optAlign {};
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
+    QPushButton *videoBrowseButton = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *imageBrowseButton = nullptr;
     // One picker serves both Browse buttons and remembers its last file for
     // as long as the dialog is open.
     Picker CD;

@@ -23,22 +23,23 @@ FrmSetpaths::FrmSetpaths(const QString &databasePath, QWidget *parent)
     : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
     , m_databasePath(databasePath)
 {
-    txtWordPad
+    wordPadPathBox
         = addRow(120, "Label1", QStringLiteral("WordPad"), "txtWordPad", "Command1", QStringLiteral("Write.exe"));
-    txtNotepad
+    notepadPathBox
         = addRow(540, "Label2", QStringLiteral("NotePad"), "txtNotepad", "Command4", QStringLiteral("Notepad.exe"));
-    txtUser = addRow(960, "Label3", QStringLiteral("User"), "txtUser", "Command5", QStringLiteral("*.exe"));
-    txtBrowser = addRow(1380, "Label4", QStringLiteral("Browser"), "txtBrowser", "Command6", QStringLiteral("*.exe"));
+    userEditorPathBox = addRow(960, "Label3", QStringLiteral("User"), "txtUser", "Command5", QStringLiteral("*.exe"));
+    browserPathBox
+        = addRow(1380, "Label4", QStringLiteral("Browser"), "txtBrowser", "Command6", QStringLiteral("*.exe"));
     connect(
         addButton("Command2", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &FrmSetpaths::okClicked);
     connect(addButton("Command3", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: centre, then show the settings as they are now.
     load();
-    txtWordPad->setText(Wordpadpath);
-    txtNotepad->setText(NotepadPath);
-    txtUser->setText(UserEditorPath);
-    txtBrowser->setText(BrowserPath);
+    wordPadPathBox->setText(Wordpadpath);
+    notepadPathBox->setText(NotepadPath);
+    userEditorPathBox->setText(UserEditorPath);
+    browserPathBox->setText(BrowserPath);
 }
 
 QPushButton *FrmSetpaths::addButton(const char *name, const QString &caption, int left, int top)
@@ -68,10 +69,10 @@ void FrmSetpaths::browse(QLineEdit *box, const QString &presetFileName)
 void FrmSetpaths::okClicked()
 {
     // The new paths apply from here on, even if storing them fails.
-    Wordpadpath = txtWordPad->text();
-    NotepadPath = txtNotepad->text();
-    UserEditorPath = txtUser->text();
-    BrowserPath = txtBrowser->text();
+    Wordpadpath = wordPadPathBox->text();
+    NotepadPath = notepadPathBox->text();
+    UserEditorPath = userEditorPathBox->text();
+    BrowserPath = browserPathBox->text();
     try {
         Store::savePathSettings(m_databasePath);
     } catch (const Store::DatabaseError &error) {

@@ -27,10 +27,10 @@ private:
     void okClicked();
 
     QString m_databasePath;
-    QLineEdit *txtWordPad = nullptr;
-    QLineEdit *txtNotepad = nullptr;
-    QLineEdit *txtUser = nullptr;
-    QLineEdit *txtBrowser = nullptr;
+    QLineEdit *wordPadPathBox = nullptr;
+    QLineEdit *notepadPathBox = nullptr;
+    QLineEdit *userEditorPathBox = nullptr;
+    QLineEdit *browserPathBox = nullptr;
 };
 
 } // namespace Tavix

@@ -1,7 +1,7 @@
 #include "snippets/tabletab.h"
 
-#include "delivery/pastetag.h"
 #include "common/twips.h"
+#include "delivery/pastetag.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tablesnippets.h"
 
@@ -41,27 +41,26 @@ TableTab::TableTab(QWidget *page, const PasteTag &paste)
         m_focusOrder.append(button);
 
     label(page, "Label3", "Columns", 2040);
-    txtTableColumn = make<QLineEdit>(page, "txtTableColumn", 780, 2040, 855, 285);
-    txtTableColumn->setMaxLength(2);
+    columnsBox = make<QLineEdit>(page, "txtTableColumn", 780, 2040, 855, 285);
+    columnsBox->setMaxLength(2);
     label(page, "Label2", "Rows", 2400);
-    txtTableRows = make<QLineEdit>(page, "txtTableRows", 780, 2400, 855, 285);
-    txtTableRows->setMaxLength(2);
-    Command67 = make<QPushButton>(page, "Command67", 1740, 2280, 675, 375);
-    Command67->setText(QStringLiteral("Build"));
-    Command67->setAutoDefault(false);
+    rowsBox = make<QLineEdit>(page, "txtTableRows", 780, 2400, 855, 285);
+    rowsBox->setMaxLength(2);
+    buildButton = make<QPushButton>(page, "Command67", 1740, 2280, 675, 375);
+    buildButton->setText(QStringLiteral("Build"));
+    buildButton->setAutoDefault(false);
     label(page, "Label4", "Caption", 2760);
-    txtCaption = make<QLineEdit>(page, "txtCaption", 780, 2760, 1695, 285);
-    chkBorder = make<QCheckBox>(page, "chkBorder", 780, 3120, 855, 255);
-    chkBorder->setText(QStringLiteral("Border"));
+    captionBox = make<QLineEdit>(page, "txtCaption", 780, 2760, 1695, 285);
+    borderCheck = make<QCheckBox>(page, "chkBorder", 780, 3120, 855, 255);
+    borderCheck->setText(QStringLiteral("Border"));
 
-    connect(Command67, &QPushButton::clicked, this, &TableTab::buildClicked);
-    m_focusOrder << txtTableColumn << txtTableRows << Command67 << txtCaption << chkBorder;
+    connect(buildButton, &QPushButton::clicked, this, &TableTab::buildClicked);
+    m_focusOrder << columnsBox << rowsBox << buildButton << captionBox << borderCheck;
 }
 
 void TableTab::buildClicked()
 {
-    const auto table
-        = buildTable(txtTableRows->text(), txtTableColumn->text(), txtCaption->text(), chkBorder->isChecked());
+    const auto table = buildTable(rowsBox->text(), columnsBox->text(), captionBox->text(), borderCheck->isChecked());
     if (table)
         m_paste(*table);
 }

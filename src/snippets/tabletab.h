@@ -25,11 +25,11 @@ public:
     void buildClicked();
 
 private:
-    QLineEdit *txtTableColumn = nullptr;
-    QLineEdit *txtTableRows = nullptr;
-    QLineEdit *txtCaption = nullptr;
-    QCheckBox *chkBorder = nullptr;
-    QPushButton *Command67 = nullptr;
+    QLineEdit *columnsBox = nullptr;
+    QLineEdit *rowsBox = nullptr;
+    QLineEdit *captionBox = nullptr;
+    QCheckBox *borderCheck = nullptr;
+    QPushButton *buildButton = nullptr;
     QList<QWidget *> m_focusOrder;
     const PasteTag &m_paste;
 };

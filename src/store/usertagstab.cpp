@@ -1,9 +1,9 @@
 #include "store/usertagstab.h"
 
 #include "common/messagebox.h"
-#include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
+#include "delivery/pastetag.h"
 #include "store/databaselocation.h"
 #include "store/databasepath.h"
 #include "store/pathsettings.h"
@@ -19,7 +19,6 @@ namespace Tavix {
 namespace {
 
 const QString DatabaseErrorCaption = QStringLiteral("User Database Error");
-const QString LibraryNotOpen = QStringLiteral("The user tag library is not open.");
 
 template <typename Widget> Widget *make(QWidget *page, const char *name, int left, int top, int width, int height)
 {
@@ -45,15 +44,6 @@ QPushButton *button(QWidget *page, const char *name, const char *caption, int le
     return result;
 }
 
-// Navigation and closing go on after a failed step.
-template <typename Step> void ignoringFailure(Step &&step)
-{
-    try {
-        step();
-    } catch (const Store::DatabaseError &) {
-    }
-}
-
 } // namespace
 
 UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste)
@@ -68,37 +58,37 @@ UserTagsTab::~UserTagsTab() { m_library.close(); }
 
 void UserTagsTab::buildControls(QWidget *page)
 {
-    lblLabels_2 = label(page, "lblLabels_2", "Name:", 300, 510, 915);
-    txtName = make<QLineEdit>(page, "txtName", 1320, 540, 4815, 285);
-    txtName->setMaxLength(20);
-    lblLabels_1 = label(page, "lblLabels_1", "Tag Text:", 360, 900, 855);
-    txtTag = make<QPlainTextEdit>(page, "txtTag", 1320, 945, 4815, 1590);
-    txtTag->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtTag->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtTag->setTabChangesFocus(true);
-    txtID = make<QLineEdit>(page, "txtID", 240, 1740, 435, 285);
-    txtID->setVisible(false);
-    txtID->setFocusPolicy(Qt::NoFocus);
-    cmdPaste = button(page, "cmdPaste", "&Paste", 1320, 2640);
-    cmdAdd = button(page, "cmdAdd", "&Add", 3120, 2625);
-    cmdDelete = button(page, "cmdDelete", "&Delete", 4140, 2625);
-    cmdUpdate = button(page, "cmdUpdate", "&Update", 5160, 2625);
-    Command50 = button(page, "Command50", "First", 2400, 3120);
-    Command49 = button(page, "Command49", "Previous", 3420, 3120);
-    Command48 = button(page, "Command48", "Next", 4440, 3120);
-    Command47 = button(page, "Command47", "Last", 5460, 3120);
+    nameLabel = label(page, "lblLabels_2", "Name:", 300, 510, 915);
+    nameBox = make<QLineEdit>(page, "txtName", 1320, 540, 4815, 285);
+    nameBox->setMaxLength(20);
+    tagTextLabel = label(page, "lblLabels_1", "Tag Text:", 360, 900, 855);
+    tagTextBox = make<QPlainTextEdit>(page, "txtTag", 1320, 945, 4815, 1590);
+    tagTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tagTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tagTextBox->setTabChangesFocus(true);
+    idBox = make<QLineEdit>(page, "txtID", 240, 1740, 435, 285);
+    idBox->setVisible(false);
+    idBox->setFocusPolicy(Qt::NoFocus);
+    pasteButton = button(page, "cmdPaste", "&Paste", 1320, 2640);
+    addButton = button(page, "cmdAdd", "&Add", 3120, 2625);
+    deleteButton = button(page, "cmdDelete", "&Delete", 4140, 2625);
+    updateButton = button(page, "cmdUpdate", "&Update", 5160, 2625);
+    firstButton = button(page, "Command50", "First", 2400, 3120);
+    previousButton = button(page, "Command49", "Previous", 3420, 3120);
+    nextButton = button(page, "Command48", "Next", 4440, 3120);
+    lastButton = button(page, "Command47", "Last", 5460, 3120);
 
-    connect(cmdPaste, &QPushButton::clicked, this, &UserTagsTab::pasteClicked);
-    connect(cmdAdd, &QPushButton::clicked, this, &UserTagsTab::addClicked);
-    connect(cmdDelete, &QPushButton::clicked, this, &UserTagsTab::deleteClicked);
-    connect(cmdUpdate, &QPushButton::clicked, this, &UserTagsTab::updateClicked);
-    connect(Command50, &QPushButton::clicked, this, &UserTagsTab::firstClicked);
-    connect(Command49, &QPushButton::clicked, this, &UserTagsTab::previousClicked);
-    connect(Command48, &QPushButton::clicked, this, &UserTagsTab::nextClicked);
-    connect(Command47, &QPushButton::clicked, this, &UserTagsTab::lastClicked);
+    connect(pasteButton, &QPushButton::clicked, this, &UserTagsTab::pasteClicked);
+    connect(addButton, &QPushButton::clicked, this, &UserTagsTab::addClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &UserTagsTab::deleteClicked);
+    connect(updateButton, &QPushButton::clicked, this, &UserTagsTab::updateClicked);
+    connect(firstButton, &QPushButton::clicked, this, &UserTagsTab::firstClicked);
+    connect(previousButton, &QPushButton::clicked, this, &UserTagsTab::previousClicked);
+    connect(nextButton, &QPushButton::clicked, this, &UserTagsTab::nextClicked);
+    connect(lastButton, &QPushButton::clicked, this, &UserTagsTab::lastClicked);
 
-    m_focusOrder << txtName << txtTag << cmdPaste << cmdAdd << cmdDelete << cmdUpdate << Command50 << Command49
-                 << Command48 << Command47;
+    m_focusOrder << nameBox << tagTextBox << pasteButton << addButton << deleteButton << updateButton << firstButton
+                 << previousButton << nextButton << lastButton;
 }
 
 void UserTagsTab::openAtStartup()
@@ -137,23 +127,19 @@ void UserTagsTab::LoadFields()
 
 void UserTagsTab::loadFieldsOrThrow()
 {
-    const Store::Recordset *rs = m_library.LibraryRecordset.get();
-    if (!m_library.isOpen() || rs->isEOF() || rs->isBOF()) {
+    const std::optional<Store::TagRow> row = m_library.current();
+    if (!row) {
         showFields({}, {}, {});
         return;
     }
-    // Null reads as empty text.
-    const QString id = rs->field(QStringLiteral("ID")).toString();
-    const QString name = rs->field(QStringLiteral("Name")).toString();
-    const QString tagText = rs->field(QStringLiteral("TagText")).toString();
-    showFields(id, name, tagText);
+    showFields(row->id, row->name, row->tagText);
 }
 
 void UserTagsTab::showFields(const QString &id, const QString &name, const QString &tagText)
 {
-    txtID->setText(id);
-    txtName->setText(name);
-    txtTag->setPlainText(Store::boxTextFromStored(tagText));
+    idBox->setText(id);
+    nameBox->setText(name);
+    tagTextBox->setPlainText(Store::boxTextFromStored(tagText));
 }
 
 void UserTagsTab::reportFailure(const QString &description)
@@ -166,55 +152,23 @@ bool UserTagsTab::requireLibrary()
 {
     if (m_library.isOpen())
         return true;
-    reportFailure(LibraryNotOpen);
+    reportFailure(Store::LibraryNotOpen);
     return false;
 }
 
-void UserTagsTab::firstClicked()
+void UserTagsTab::moveAndShow(void (Store::TagLibrary::*move)())
 {
-    if (m_library.isOpen())
-        ignoringFailure([this] { m_library.LibraryRecordset->MoveFirst(); });
+    (m_library.*move)();
     LoadFields();
 }
 
-void UserTagsTab::previousClicked()
-{
-    if (m_library.isOpen()) {
-        Store::Recordset &rs = *m_library.LibraryRecordset;
-        ignoringFailure([&rs] {
-            if (!rs.isBOF())
-                rs.MovePrevious();
-        });
-        ignoringFailure([&rs] {
-            if (rs.isBOF())
-                rs.MoveFirst();
-        });
-    }
-    LoadFields();
-}
+void UserTagsTab::firstClicked() { moveAndShow(&Store::TagLibrary::first); }
 
-void UserTagsTab::nextClicked()
-{
-    if (m_library.isOpen()) {
-        Store::Recordset &rs = *m_library.LibraryRecordset;
-        ignoringFailure([&rs] {
-            if (!rs.isEOF())
-                rs.MoveNext();
-        });
-        ignoringFailure([&rs] {
-            if (rs.isEOF())
-                rs.MoveLast();
-        });
-    }
-    LoadFields();
-}
+void UserTagsTab::previousClicked() { moveAndShow(&Store::TagLibrary::previous); }
 
-void UserTagsTab::lastClicked()
-{
-    if (m_library.isOpen())
-        ignoringFailure([this] { m_library.LibraryRecordset->MoveLast(); });
-    LoadFields();
-}
+void UserTagsTab::nextClicked() { moveAndShow(&Store::TagLibrary::next); }
+
+void UserTagsTab::lastClicked() { moveAndShow(&Store::TagLibrary::last); }
 
 void UserTagsTab::addClicked() { showFields({}, {}, {}); }
 
@@ -222,16 +176,14 @@ void UserTagsTab::updateClicked()
 {
     if (!requireLibrary())
         return;
-    Store::Recordset &rs = *m_library.LibraryRecordset;
+    const QString name = nameBox->text();
+    const QString tagText = Store::storedTextFromBox(tagTextBox->toPlainText());
     try {
-        if (!txtID->text().isEmpty())
-            rs.Edit();
+        // An empty ID box means the boxes hold a new tag.
+        if (idBox->text().isEmpty())
+            m_library.add(name, tagText);
         else
-            rs.AddNew();
-        rs.setField(QStringLiteral("Name"), txtName->text());
-        rs.setField(QStringLiteral("TagText"), Store::storedTextFromBox(txtTag->toPlainText()));
-        rs.Update();
-        rs.setBookmark(rs.LastModified());
+            m_library.save(name, tagText);
     } catch (const Store::DatabaseError &error) {
         // The typed text stays in the boxes for another try.
         reportFailure(error.description());
@@ -244,8 +196,7 @@ void UserTagsTab::deleteClicked()
 {
     if (!requireLibrary())
         return;
-    Store::Recordset &rs = *m_library.LibraryRecordset;
-    if (rs.isBOF() || rs.isEOF() || txtID->text().isEmpty()) {
+    if (!m_library.hasCurrentRow() || idBox->text().isEmpty()) {
         MessageBox::show(m_page->window(), QStringLiteral("No current record to delete."),
             QStringLiteral("Delete Record Error"), MessageBox::Critical);
         return;
@@ -255,18 +206,17 @@ void UserTagsTab::deleteClicked()
             QStringLiteral("Delete Record"), MessageBox::Question);
     if (answer == MessageBox::Answer::Yes) {
         try {
-            // The ID goes in as a bound value, never as SQL text.
-            m_library.LibraryDatabase->Execute(
-                QStringLiteral("Delete From UserHTML Where ID = ?"), { txtID->text().toLongLong() });
+            m_library.remove(idBox->text());
         } catch (const Store::DatabaseError &error) {
             reportFailure(error.description());
             return;
         }
+    } else {
+        m_library.stepBack();
     }
-    ignoringFailure([&rs] { rs.MovePrevious(); });
     LoadFields();
 }
 
-void UserTagsTab::pasteClicked() { m_paste(Store::storedTextFromBox(txtTag->toPlainText())); }
+void UserTagsTab::pasteClicked() { m_paste(Store::storedTextFromBox(tagTextBox->toPlainText())); }
 
 } // namespace Tavix

@@ -1,10 +1,12 @@
 #pragma once
-// The "User Tags" tab and the library connection it works on.
+// The "User Tags" tab: a view of the user tag library. It shows the current
+// row in its boxes and hands every button to the library; which row is
+// current after each step is the library's business.
 //
 // Control arrays keep their index in the object name: lblLabels(2) is
 // "lblLabels_2".
 
-#include "store/libraryconnection.h"
+#include "store/taglibrary.h"
 
 #include <QList>
 #include <functional>
@@ -45,6 +47,7 @@ private:
     void openAt(const std::function<QString()> &locate);
     void buildControls(QWidget *page);
     void loadFieldsOrThrow();
+    void moveAndShow(void (Store::TagLibrary::*move)());
     void showFields(const QString &id, const QString &name, const QString &tagText);
     void reportFailure(const QString &description);
     bool requireLibrary();
@@ -59,22 +62,22 @@ private:
     void pasteClicked();
 
     QWidget *m_page;
-    QLabel *lblLabels_2 = nullptr;
-    QLineEdit *txtName = nullptr;
-    QLabel *lblLabels_1 = nullptr;
-    QPlainTextEdit *txtTag = nullptr;
-    QLineEdit *txtID = nullptr;
-    QPushButton *cmdPaste = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *Command50 = nullptr;
-    QPushButton *Command49 = nullptr;
-    QPushButton *Command48 = nullptr;
-    QPushButton *Command47 = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLineEdit *nameBox = nullptr;
+    QLabel *tagTextLabel = nullptr;
+    QPlainTextEdit *tagTextBox = nullptr;
+    QLineEdit *idBox = nullptr; // never shown; empty when no row is
+    QPushButton *pasteButton = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *updateButton = nullptr;
+    QPushButton *firstButton = nullptr;
+    QPushButton *previousButton = nullptr;
+    QPushButton *nextButton = nullptr;
+    QPushButton *lastButton = nullptr;
     QList<QWidget *> m_focusOrder;
     QString m_databasePath;
-    Store::LibraryConnection m_library;
+    Store::TagLibrary m_library;
     const PasteTag &m_paste;
 };
 

@@ -2,17 +2,17 @@
 
 #include "app/frmmain.h"
 #include "common/messagebox.h"
-#include "delivery/deliveryqueue.h"
-#include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
+#include "delivery/deliveryqueue.h"
+#include "delivery/pastetag.h"
 #include "support/recordingdelivery.h"
-#include "snippets/tablesnippets.h"
-#include "snippets/tagsnippets.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,8 +20,96 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <span>
 
 using namespace Tavix;
+
+namespace {
+
+// The buttons of the tabs "Tags" and "Table" as the design places them, in
+// keyboard order: name, caption, left, top, width (twips, inside the tab
+// control; every button is 375 high).
+struct DesignButton {
+    const char *name;
+    const char *caption;
+    int left, top, width;
+};
+
+const DesignButton TagsTabDesign[] = {
+    { "Command1", "HREF", 120, 420, 675 },
+    { "Command2", "ADDRESS", 840, 420, 1095 },
+    { "Command3", "BOLD", 1980, 420, 675 },
+    { "Command4", "BASEFONT", 2700, 420, 1035 },
+    { "Command5", "BGSOUND", 3780, 420, 975 },
+    { "Command6", "BLOCKQUOTE", 4800, 420, 1335 },
+    { "Command7", "BODY", 120, 840, 675 },
+    { "Command8", "BR", 840, 840, 675 },
+    { "Command9", "CENTER", 1560, 840, 855 },
+    { "Command10", "COMMENT", 2460, 840, 1035 },
+    { "Command12", "DIR", 3540, 840, 675 },
+    { "Command11", "DL", 4260, 840, 675 },
+    { "Command25", "DT", 4980, 840, 675 },
+    { "Command26", "DD", 5700, 840, 675 },
+    { "Command13", "FONT", 120, 1260, 675 },
+    { "Command14", "H1", 840, 1260, 675 },
+    { "Command15", "H2", 1560, 1260, 675 },
+    { "Command16", "H3", 2280, 1260, 675 },
+    { "Command17", "H4", 3000, 1260, 675 },
+    { "Command18", "H5", 3720, 1260, 675 },
+    { "Command19", "H6", 4440, 1260, 675 },
+    { "Command20", "H7", 5160, 1260, 675 },
+    { "Command21", "HR", 120, 1680, 675 },
+    { "Command22", "I", 840, 1680, 675 },
+    { "Command23", "IMG", 1560, 1680, 675 },
+    { "Command70", "MAP", 2280, 1680, 675 },
+    { "Command29", "LISTING", 3000, 1680, 855 },
+    { "Command30", "MARQUEE", 3900, 1680, 975 },
+    { "Command31", "META", 4920, 1680, 675 },
+    { "Command69", "MENU", 5640, 1680, 675 },
+    { "Command28", "OL", 120, 2100, 675 },
+    { "Command27", "UL", 840, 2100, 675 },
+    { "Command24", "LI", 1560, 2100, 675 },
+    { "Command32", "P", 2280, 2100, 675 },
+    { "Command33", "PRE", 3000, 2100, 675 },
+    { "Command35", "SAMP", 3720, 2100, 675 },
+    { "Command34", "STRIKE", 4440, 2100, 795 },
+    { "Command36", "TITLE", 5280, 2100, 675 },
+    { "Command41", "Copyright", 120, 2580, 1035 },
+    { "Command42", "Quote", 1200, 2580, 1035 },
+    { "Command43", "Greater", 2280, 2580, 1035 },
+    { "Command44", "Less", 120, 3000, 1035 },
+    { "Command45", "Ampersand", 1200, 3000, 1035 },
+    { "Command46", "NB Space", 2280, 3000, 1035 },
+    { "Command57", "BGCOLOR", 4020, 2580, 1035 },
+    { "Command37", "COLOR", 5340, 2580, 1035 },
+    { "Command38", "Forms", 4020, 3060, 1035 },
+    { "Command53", "New HTML", 5100, 3060, 1275 },
+};
+
+const DesignButton TableTabDesign[] = {
+    { "Command54", "TABLE", 120, 420, 675 },
+    { "Command56", "ALIGN RIGHT", 840, 420, 1275 },
+    { "Command55", "ALIGN LEFT", 2160, 420, 1275 },
+    { "Command71", "ALIGN CENTER", 3480, 420, 1695 },
+    { "Command63", "BORDER", 5220, 420, 855 },
+    { "Command58", "BORDERCOLOR", 120, 840, 1635 },
+    { "Command59", "BORDERCOLORLIGHT", 1800, 840, 2115 },
+    { "Command60", "BORDERCOLORDARK", 3960, 840, 2115 },
+    { "Command62", "CAPTION", 120, 1260, 975 },
+    { "Command40", "COLSPAN", 1140, 1260, 1635 },
+    { "Command39", "ROWSPAN", 2820, 1260, 1635 },
+    { "Command64", "TR", 4500, 1260, 675 },
+    { "Command65", "TD", 5220, 1260, 675 },
+    { "Command68", "VALIGN BOTTOM", 2220, 1680, 1575 },
+    { "Command61", "VALIGN TOP", 3840, 1680, 1155 },
+    { "Command66", "WIDTH", 5040, 1680, 855 },
+};
+
+const QString NewHtml = QStringLiteral(
+    "<!DOCTYPE HTML Public \"-//W30//DTD W3 HTML 3.0//EN\" -->\r<HTML>\r<HEAD>\r<TITLE>Title Goes Here</TITLE>\r"
+    "</HEAD>\r<BODY>\r<CENTER><H1>First Heading Goes Here</H1></CENTER>\r***Body of document***\r</BODY>\r</HTML>");
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -32,6 +120,7 @@ private slots:
     void controlsOnTheWindow_data();
     void controlsOnTheWindow();
     void tabs();
+    void snippetButtonPlaces_data();
     void snippetButtonPlaces();
     void tableBuilderPlaces_data();
     void tableBuilderPlaces();
@@ -41,6 +130,10 @@ private slots:
     void clickDeliversSnippet_data();
     void clickDeliversSnippet();
     void emptyTitleGivesMessage();
+    void titleCompletionOffersMatchingWindows_data();
+    void titleCompletionOffersMatchingWindows();
+    void chosenTitleReceivesTheSnippet();
+    void titleCompletionAsksForWindowsAgain();
     void fontButtonsOpenTheFontDialogInTheirMode();
     void buildDeliversTable();
     void buildWithZeroCountDoesNothing();
@@ -64,6 +157,7 @@ private:
         return QRect(widget->mapTo(m_window->tabControl(), QPoint(0, 0)), widget->size());
     }
     QStringList tabThrough(int presses) const;
+    QStringList offeredTitles() const;
 
     RecordingDelivery m_delivery;
     std::unique_ptr<DeliveryQueue> m_queue;
@@ -133,15 +227,28 @@ void TestMainWindow::tabs()
     QVERIFY(m_window->titleBox()->text().isEmpty());
 }
 
+void TestMainWindow::snippetButtonPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");
+    for (const std::span<const DesignButton> tab :
+        { std::span<const DesignButton>(TagsTabDesign), std::span<const DesignButton>(TableTabDesign) })
+        for (const DesignButton &row : tab)
+            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.caption)
+                                    << QRect(row.left, row.top, row.width, 375);
+}
+
 void TestMainWindow::snippetButtonPlaces()
 {
-    for (const SnippetButton &row : tagsTabButtons() + tableTabButtons()) {
-        auto *button = m_window->findChild<QPushButton *>(row.name);
-        QVERIFY2(button, qPrintable(row.name));
-        QCOMPARE(button->text(), row.caption);
-        QCOMPARE(placeInTabControl(button), twips(row.left, row.top, row.width, SnippetButtonHeight));
-        QVERIFY(!button->autoDefault());
-    }
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    auto *button = m_window->findChild<QPushButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(placeInTabControl(button), twips(place.x(), place.y(), place.width(), place.height()));
+    QVERIFY(!button->autoDefault());
 }
 
 void TestMainWindow::tableBuilderPlaces_data()
@@ -216,8 +323,8 @@ void TestMainWindow::tabOrderOnTagsTab()
     QApplication::setActiveWindow(m_window.get());
     m_window->titleBox()->setFocus();
     QStringList expected { QStringLiteral("txtTitle"), QStringLiteral("tabStrip") };
-    for (const SnippetButton &row : tagsTabButtons())
-        expected << row.name;
+    for (const DesignButton &row : TagsTabDesign)
+        expected << QString::fromLatin1(row.name);
     expected << QStringLiteral("txtTitle");
     QCOMPARE(tabThrough(int(expected.size())), expected);
 }
@@ -228,8 +335,8 @@ void TestMainWindow::tabOrderOnTableTab()
     m_window->tabControl()->setCurrentIndex(2);
     m_window->titleBox()->setFocus();
     QStringList expected { QStringLiteral("txtTitle"), QStringLiteral("tabStrip") };
-    for (const SnippetButton &row : tableTabButtons())
-        expected << row.name;
+    for (const DesignButton &row : TableTabDesign)
+        expected << QString::fromLatin1(row.name);
     expected << QStringLiteral("txtTableColumn") << QStringLiteral("txtTableRows") << QStringLiteral("Command67")
              << QStringLiteral("txtCaption") << QStringLiteral("chkBorder") << QStringLiteral("txtTitle");
     QCOMPARE(tabThrough(int(expected.size())), expected);
@@ -243,7 +350,7 @@ void TestMainWindow::clickDeliversSnippet_data()
     QTest::newRow("H1") << "Command14" << 0 << "<h1></h1>";
     QTest::newRow("STRIKE") << "Command34" << 0 << "<s></s>";
     QTest::newRow("OL") << "Command28" << 0 << "<ol>\r<li>\r</ol>";
-    QTest::newRow("New HTML") << "Command53" << 0 << newHtmlSkeleton();
+    QTest::newRow("New HTML") << "Command53" << 0 << NewHtml;
     QTest::newRow("WIDTH") << "Command66" << 2 << "width=% ";
     QTest::newRow("TD") << "Command65" << 2 << "<td> </td> ";
 }
@@ -273,6 +380,69 @@ void TestMainWindow::emptyTitleGivesMessage()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Need application title."));
     QCOMPARE(shown[0].caption, QStringLiteral("App Error"));
+}
+
+QStringList TestMainWindow::offeredTitles() const
+{
+    QCompleter *completer = m_window->titleBox()->completer();
+    if (!completer->popup()->isVisible())
+        return {};
+    QStringList titles;
+    for (int row = 0; row < completer->completionCount(); ++row) {
+        completer->setCurrentRow(row);
+        titles << completer->currentCompletion();
+    }
+    return titles;
+}
+
+void TestMainWindow::titleCompletionOffersMatchingWindows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("middle of the title") << "mouse" << QStringList { "page.html - Mousepad" };
+    QTest::newRow("any case") << "PAD" << QStringList { "page.html - Mousepad", "notes.txt - FeatherPad" };
+    QTest::newRow("start of the title") << "XTE" << QStringList { "xterm" };
+    QTest::newRow("no window") << "word" << QStringList {};
+}
+
+void TestMainWindow::titleCompletionOffersMatchingWindows()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    m_delivery.titles = QStringList { "page.html - Mousepad", "notes.txt - FeatherPad", "xterm" };
+    QTest::keyClicks(m_window->titleBox(), typed);
+    QCOMPARE(offeredTitles(), offered);
+    QCOMPARE(m_window->titleBox()->text(), typed);
+}
+
+void TestMainWindow::chosenTitleReceivesTheSnippet()
+{
+    m_delivery.titles = QStringList { "notes.txt - FeatherPad", "page.html - Mousepad" };
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral("page"));
+    QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(m_window->titleBox()->text(), QStringLiteral("page.html - Mousepad"));
+    QTest::mouseClick(child<QPushButton>("Command14"), Qt::LeftButton);
+    QCOMPARE(m_delivery.calls.size(), 1);
+    QCOMPARE(m_delivery.calls[0].title, QStringLiteral("page.html - Mousepad"));
+    QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<h1></h1>"));
+}
+
+void TestMainWindow::titleCompletionAsksForWindowsAgain()
+{
+    // A window opened after the first keystroke is offered at the next one.
+    m_delivery.titles = QStringList { "old.html - Mousepad" };
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral("h"));
+    QCOMPARE(offeredTitles(), QStringList { "old.html - Mousepad" });
+    m_delivery.titles = QStringList { "old.html - Mousepad", "new.html - Mousepad" };
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral("tml"));
+    QCOMPARE(offeredTitles(), QStringList({ "old.html - Mousepad", "new.html - Mousepad" }));
+    m_delivery.titles = QStringList { "new.html - Mousepad" };
+    QTest::keyClick(m_window->titleBox(), Qt::Key_Backspace);
+    QCOMPARE(offeredTitles(), QStringList { "new.html - Mousepad" });
 }
 
 void TestMainWindow::fontButtonsOpenTheFontDialogInTheirMode()
@@ -307,8 +477,9 @@ void TestMainWindow::buildDeliversTable()
     child<QCheckBox>("chkBorder")->setChecked(true);
     QTest::mouseClick(child<QPushButton>("Command67"), Qt::LeftButton);
     QCOMPARE(m_delivery.calls.size(), 1);
-    QCOMPARE(m_delivery.calls[0].text, *buildTable(u"2", u"2", QStringLiteral("Sales"), true));
-    QCOMPARE(m_delivery.calls[0].text.size(), 124);
+    QCOMPARE(m_delivery.calls[0].text,
+        QStringLiteral("<table border>\r<caption align=center>Sales</caption>\r<tr>\r<td></td>\r<td></td>\r</tr>\r"
+                       "<tr>\r<td></td>\r<td></td>\r</tr>\r</table>\r"));
 }
 
 void TestMainWindow::buildWithZeroCountDoesNothing()

@@ -38,6 +38,7 @@ private slots:
     void failureShowsTagError_data();
     void failureShowsTagError();
     void failureSaysHowMuchArrivedAndWhatWasDropped();
+    void desktopLimitationIsExplainedOncePerRun();
     void stopSaysOnlyWhatWasDropped();
     void onTheWorkerTheTitleIsStillCheckedAtTheClick();
 
@@ -141,6 +142,25 @@ void TestPasteTag::failureSaysHowMuchArrivedAndWhatWasDropped()
             + QStringLiteral("\n\nTyping stopped after 3 of 9 characters.\n\n2 more tags waiting to be typed were not "
                              "delivered."));
     QCOMPARE(finished.size(), 1);
+}
+
+void TestPasteTag::desktopLimitationIsExplainedOncePerRun()
+{
+    const QString why = QStringLiteral("This desktop does not let programs type into other windows.");
+    DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
+    const PasteTag paste([] { return QStringLiteral("Editor"); }, nullptr, queue);
+    auto failWith = [&](DeliveryError error, const QString &detail) {
+        m_delivery.nextResult = DeliveryResult { error, 0, detail };
+        paste(QStringLiteral("<p>"));
+        const auto shown = MessageBox::takeShown();
+        return shown.size() == 1 && shown[0].caption == u"Tag Error" ? shown[0].text : QStringLiteral("(no box)");
+    };
+    // Only the no-display failure carries the explanation, and only once.
+    QCOMPARE(failWith(DeliveryError::WindowNotFound, QStringLiteral("no window titled Editor")), TagErrorMessage);
+    QCOMPARE(failWith(DeliveryError::NoDisplay, QString()), TagErrorMessage);
+    QCOMPARE(failWith(DeliveryError::NoDisplay, why), TagErrorMessage + QStringLiteral("\n\n") + why);
+    QCOMPARE(failWith(DeliveryError::NoDisplay, why), TagErrorMessage);
+    QCOMPARE(failWith(DeliveryError::NoDisplay, why), TagErrorMessage);
 }
 
 void TestPasteTag::stopSaysOnlyWhatWasDropped()

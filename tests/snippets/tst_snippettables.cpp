@@ -129,14 +129,19 @@ void TestSnippetTables::snippet()
 
 void TestSnippetTables::newHtmlSkeleton()
 {
-    const QString text = find(tagsTabButtons(), QStringLiteral("Command53"))->snippet;
-    QCOMPARE(text, Tavix::newHtmlSkeleton());
-    QCOMPARE(text.size(), 204);
-    QCOMPARE(text.count(u'\r'), 9);
-    QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE HTML Public \"-//W30//DTD W3 HTML 3.0//EN\" -->\r<HTML>\r")));
-    QVERIFY(
-        text.contains(QStringLiteral("\r<CENTER><H1>First Heading Goes Here</H1></CENTER>\r***Body of document***\r")));
-    QVERIFY(text.endsWith(QStringLiteral("</BODY>\r</HTML>")));
+    // Ten lines, nine CR, 204 characters; "W30" with a zero; no CR at the end.
+    QCOMPARE(find(tagsTabButtons(), QStringLiteral("Command53"))->snippet,
+        QStringLiteral("<!DOCTYPE HTML Public \"-//W30//DTD W3 HTML 3.0//EN\" -->\r"
+                       "<HTML>\r"
+                       "<HEAD>\r"
+                       "<TITLE>Title Goes Here</TITLE>\r"
+                       "</HEAD>\r"
+                       "<BODY>\r"
+                       "<CENTER><H1>First Heading Goes Here</H1></CENTER>\r"
+                       "***Body of document***\r"
+                       "</BODY>\r"
+                       "</HTML>"));
+    QCOMPARE(find(tagsTabButtons(), QStringLiteral("Command53"))->snippet.size(), 204);
 }
 
 void TestSnippetTables::tagsDialogButtons()

@@ -6,17 +6,6 @@
 
 using namespace Tavix;
 
-namespace {
-
-QString rowsOf(int rows, int columns)
-{
-    const QString row = QStringLiteral("<tr>\r") + QStringLiteral("<td></td>\r").repeated(std::max(columns, 0))
-        + QStringLiteral("</tr>\r");
-    return row.repeated(std::max(rows, 0));
-}
-
-} // namespace
-
 class TestTableBuilder : public QObject {
     Q_OBJECT
 private slots:
@@ -28,6 +17,7 @@ private slots:
     void nothingForZeroCount();
     void lengthFormula_data();
     void lengthFormula();
+    void largestTable();
 };
 
 void TestTableBuilder::count_data()
@@ -98,10 +88,6 @@ void TestTableBuilder::table_data()
         << "1"
         << "<b>A & B</b>" << false
         << QStringLiteral("<table>\r<caption align=center><b>A & B</b></caption>\r<tr>\r<td></td>\r</tr>\r</table>\r");
-    QTest::newRow("99x99") << "99"
-                           << "99"
-                           << "" << false
-                           << QStringLiteral("<table>\r") + rowsOf(99, 99) + QStringLiteral("</table>\r");
 }
 
 void TestTableBuilder::table()
@@ -146,9 +132,12 @@ void TestTableBuilder::lengthFormula_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("border");
-    QTest::newRow("2x2 Sales border") << 2 << 2 << "Sales" << true;
-    QTest::newRow("10x10") << 10 << 10 << "" << false;
-    QTest::newRow("99x99 border") << 99 << 99 << "" << true;
+    QTest::addColumn<int>("length");
+    // 15 or 8 for the opening line, 33 plus the caption, 11 plus 10 per
+    // column for each row, 9 for the closing line.
+    QTest::newRow("2x2 Sales border") << 2 << 2 << "Sales" << true << 124;
+    QTest::newRow("10x10") << 10 << 10 << "" << false << 1127;
+    QTest::newRow("99x99 border") << 99 << 99 << "" << true << 99123;
 }
 
 void TestTableBuilder::lengthFormula()
@@ -157,13 +146,25 @@ void TestTableBuilder::lengthFormula()
     QFETCH(int, columns);
     QFETCH(QString, caption);
     QFETCH(bool, border);
+    QFETCH(int, length);
     const auto text = buildTable(QString::number(rows), QString::number(columns), caption, border);
     QVERIFY(text);
-    const int expected
-        = (border ? 15 : 8) + (caption.isEmpty() ? 0 : 33 + caption.size()) + rows * (11 + 10 * columns) + 9;
-    QCOMPARE(text->size(), expected);
-    if (rows == 2 && caption == QLatin1String("Sales"))
-        QCOMPARE(text->size(), 124);
+    QCOMPARE(text->size(), length);
+}
+
+void TestTableBuilder::largestTable()
+{
+    // 99 rows of 99 cells: 10001 lines, each ended by CR.
+    const auto text = buildTable(u"99", u"99", QString(), false);
+    QVERIFY(text);
+    QCOMPARE(text->size(), 99116);
+    const QStringList lines = text->split(u'\r');
+    QCOMPARE(lines.size(), 10002);
+    QCOMPARE(lines.mid(0, 3), QStringList({ "<table>", "<tr>", "<td></td>" }));
+    QCOMPARE(lines.mid(9998), QStringList({ "<td></td>", "</tr>", "</table>", "" }));
+    QCOMPARE(lines.count(QStringLiteral("<tr>")), 99);
+    QCOMPARE(lines.count(QStringLiteral("</tr>")), 99);
+    QCOMPARE(lines.count(QStringLiteral("<td></td>")), 9801);
 }
 
 QTEST_APPLESS_MAIN(TestTableBuilder)

@@ -1,13 +1,14 @@
-// The "User Tags" tab: start-up, the buttons' edge cases, line breaks,
-// failures, and that a stored row survives the program being killed.
+// The "User Tags" tab as a view of the library: start-up, what the buttons
+// show and say, line breaks, failures, and that a stored row survives the
+// program being killed.
 
 #include "common/messagebox.h"
-#include "delivery/pastetag.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
-#include "support/pastefixture.h"
+#include "delivery/pastetag.h"
 #include "store/usertagstab.h"
 #include "storefixture.h"
+#include "support/pastefixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,7 +106,6 @@ class TestUserTagsTab : public QObject {
     Q_OBJECT
 
 private:
-
 private slots:
     void init()
     {
@@ -292,7 +292,10 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("rows");
 
-        QTest::newRow("empty: navigation")
+        // Where each step leaves the library is the library's test; these
+        // are about what the tab shows and says, and how its ID box picks
+        // between adding and changing a row.
+        QTest::newRow("empty: navigation shows empty boxes")
             << false << QStringList { "Command50", "Command49", "Command48", "Command47" } << ""
             << "" << QStringList() << QStringList();
         QTest::newRow("empty: delete") << false << QStringList { "cmdDelete" } << ""
@@ -300,12 +303,10 @@ private slots:
         QTest::newRow("empty: update adds the first row")
             << false << QStringList { "name=first", "tag=a\nb", "cmdUpdate" } << "1"
             << "first" << QStringList() << QStringList { "1:first:a\r\nb" };
-        QTest::newRow("previous on the first row") << true << QStringList { "Command49" } << "5"
-                                                   << "anchor" << QStringList() << three;
-        QTest::newRow("next past the last row") << true << QStringList { "Command48", "Command48", "Command48" } << "3"
-                                                << "center" << QStringList() << three;
         QTest::newRow("last, previous") << true << QStringList { "Command47", "Command49" } << "7"
                                         << "banner" << QStringList() << three;
+        QTest::newRow("next") << true << QStringList { "Command48" } << "7"
+                              << "banner" << QStringList() << three;
         QTest::newRow("add, delete") << true << QStringList { "cmdAdd", "cmdDelete" } << ""
                                      << "" << QStringList { noRecord } << three;
         QTest::newRow("add, type, update")
@@ -319,18 +320,9 @@ private slots:
         QTest::newRow("delete answered yes after the first row")
             << true << QStringList { "Command48", "yes", "cmdDelete" } << "5"
             << "anchor" << QStringList { question } << QStringList { three[0], three[1] };
-        QTest::newRow("delete answered yes on the first row")
-            << true << QStringList { "yes", "cmdDelete" } << ""
-            << "" << QStringList { question } << QStringList { three[0], three[2] };
-        QTest::newRow("a deleted row cannot be reached again")
-            << true << QStringList { "Command48", "yes", "cmdDelete", "Command48" } << "3"
-            << "center" << QStringList { question } << QStringList { three[0], three[1] };
         QTest::newRow("update a renamed row")
             << true << QStringList { "Command48", "name=renamed", "cmdUpdate" } << "7"
             << "renamed" << QStringList() << QStringList { three[0], three[1], "7:renamed:<b>" };
-        QTest::newRow("added rows come last")
-            << true << QStringList { "cmdAdd", "name=aaa", "cmdUpdate", "Command50", "Command47" } << "8"
-            << "aaa" << QStringList() << three + QStringList { "8:aaa:" };
     }
 
     void buttonsBrowseAndEditTheLibrary()
