@@ -2,6 +2,7 @@
 // thread, the main window, and the progress window beside it.
 
 #include "app/frmmain.h"
+#include "common/applicationfont.h"
 #include "common/deliveryprogress.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(Tavix::ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));
     QApplication::setDesktopFileName(QStringLiteral("tavix"));
+    Tavix::useApplicationFont();
 
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     Tavix::DeliveryQueue queue(*delivery);
