@@ -52,10 +52,6 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *paren
     QuoteChar = QStringLiteral("\"");
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("HTML Tavix Tags"));
-    // A small face keeps every caption inside its twips-sized control.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
 
     buildMenus();
     buildControls();

@@ -3,6 +3,7 @@
 
 #include "app/frmmain.h"
 #include "app/version.h"
+#include "common/applicationfont.h"
 #include "common/deliveryprogress.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(Tavix::ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));
     QApplication::setDesktopFileName(QStringLiteral("tavix"));
+    Tavix::useApplicationFont();
 
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     Tavix::DeliveryQueue queue(*delivery);

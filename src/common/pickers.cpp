@@ -1,9 +1,11 @@
 #include "common/pickers.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 namespace Tavix {
 
@@ -46,6 +48,39 @@ bool onlyWindowsPrograms(const QStringList &patterns)
         && std::all_of(patterns.begin(), patterns.end(), [](const QString &p) { return program.match(p).hasMatch(); });
 }
 
+// A Linux program has no ".exe": while on, lists folders and the files the
+// user may run, whatever their names.
+class ExecutablesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setOn(bool on)
+    {
+        m_on = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!m_on || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_on = true;
+};
+
+// The name part of a filter entry: "Programs (*.exe)" gives "Programs".
+QString withoutPatterns(const QString &description)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    return QString(description).remove(patterns);
+}
+
 // Keeps the picker's result rules in one place: a choice replaces the name,
 // a cancel keeps it and fails only when asked to.
 bool settle(const Answer &answer, bool cancelError, QString *name)
@@ -68,6 +103,20 @@ Answer askFile(QWidget *parent, const Picker &picker)
     const QStringList filters = toolkitFilters(picker.Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
+    if (listsOnlyWindowsPrograms(picker.Filter)) {
+        // Only the toolkit's own dialog takes a model that looks at the run bit.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails); // "Programs", not "Programs (*)"
+        auto *programs = new ExecutablesOnly(&dialog);
+        dialog.setProxyModel(programs);
+        // The dialog names the chosen entry without its patterns when their
+        // details are hidden: compare names only.
+        const QString programsName = withoutPatterns(filters.first());
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, programs, [programs, programsName](const QString &chosen) {
+                programs->setOn(withoutPatterns(chosen) == programsName);
+            });
+    }
     if (!picker.FileName.isEmpty() && !hasWildcard(picker.FileName))
         dialog.selectFile(picker.FileName);
     if (dialog.exec() != QDialog::Accepted)
@@ -94,24 +143,34 @@ Answer askFont(QWidget *parent, const Picker &picker)
 
 } // namespace
 
+bool listsOnlyWindowsPrograms(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    bool onlyPrograms = parts.size() >= 2;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        onlyPrograms = onlyPrograms && onlyWindowsPrograms(parts[i + 1].split(u';', Qt::SkipEmptyParts));
+    return onlyPrograms;
+}
+
 QStringList toolkitFilters(const QString &filter)
 {
     QStringList result;
     const QStringList parts = filter.split(u'|');
-    bool onlyPrograms = false;
+    const bool programs = listsOnlyWindowsPrograms(filter);
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
         const QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
         const QString joined = patterns.join(u' ').trimmed();
         // The toolkit reads the patterns from the entry's last parentheses; a
         // description that already ends in them is kept as it stands.
-        if (description.endsWith(u'(' + joined + u')'))
+        if (programs)
+            result.append(withoutPatterns(description) + QStringLiteral(" (*)"));
+        else if (description.endsWith(u'(' + joined + u')'))
             result.append(description);
         else
             result.append(description + QStringLiteral(" (") + joined + u')');
-        onlyPrograms = (i == 0 || onlyPrograms) && onlyWindowsPrograms(patterns);
     }
-    if (onlyPrograms)
+    if (programs)
         result.append(QStringLiteral("All files (*)"));
     return result;
 }

@@ -46,9 +46,14 @@ std::optional<QString> browseForProgram(QWidget *parent, const QString &presetFi
 // A "|"-separated filter in the toolkit's form, one entry per pair:
 // "Video(*.avi)|*.avi" gives "Video(*.avi)" and "Gif|*.gif;*.jpg" gives
 // "Gif (*.gif *.jpg)". Programs here carry no ".exe", so a filter that only
-// lets Windows programs through is followed by "All files (*)", or no
-// program could be picked at all.
+// lets Windows programs through keeps its description over every name,
+// "Programs (*)" (the picker then lists executable files only), and is
+// followed by "All files (*)".
 QStringList toolkitFilters(const QString &filter);
+
+// True when every pattern of the filter names a Windows program (*.exe,
+// *.com, *.bat): the file picker then lists executable files for it.
+bool listsOnlyWindowsPrograms(const QString &filter);
 
 namespace Pickers {
 

@@ -49,7 +49,9 @@ frmFont::frmFont(QWidget *owner, qint16 mode)
 
 void frmFont::browseClicked()
 {
-    // Only the face is used; a cancel keeps the face the picker held before.
+    // Only the face is used. A cancel leaves the typed face alone instead of
+    // copying the picker's last one (empty on first use).
+    CD.CancelError = true;
     if (CD.ShowFont(this))
         faceBox->setText(CD.FontName);
 }

@@ -101,7 +101,9 @@ ImageTagFields frmImage::fields() const
 void frmImage::browse(const char *filter, QLineEdit *target)
 {
     CD.Filter = QLatin1String(filter);
-    // A cancel returns normally and leaves the name the picker held before.
+    // A cancel must not replace what the user typed with the picker's last
+    // name (empty on first use): it ends the click like a failure.
+    CD.CancelError = true;
     if (CD.ShowOpen(this))
         target->setText(CD.FileName);
 }

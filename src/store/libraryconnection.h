@@ -6,7 +6,9 @@
 
 namespace Tavix::Store {
 
-inline const QString LibrarySql = QStringLiteral("Select * From UserHTML Order By Name");
+// Names are listed as a reader expects them, "apple" before "Zebra"; the
+// collation is the query's, so library files of any age sort alike.
+inline const QString LibrarySql = QStringLiteral("Select * From UserHTML Order By Name COLLATE NOCASE");
 
 struct LibraryConnection {
     std::unique_ptr<Workspace> LibraryWorkspace;

@@ -3,9 +3,14 @@
 
 #include "common/pickers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +61,7 @@ private slots:
     void realFileDialog();
     void realFileDialogCancel();
     void realFontDialog();
+    void realProgramDialogListsExecutables();
 };
 
 void TestPickers::filters_data()
@@ -65,8 +71,10 @@ void TestPickers::filters_data()
     QTest::newRow("description holds the pattern") << "Video(*.avi)|*.avi" << QStringList { "Video(*.avi)" };
     QTest::newRow("two pairs") << "Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg" << QStringList { "Gif(*.gif)", "Jpg(*.jpg)" };
     QTest::newRow("bare description") << "Pictures|*.gif;*.jpg" << QStringList { "Pictures (*.gif *.jpg)" };
-    QTest::newRow("programs get all files")
-        << "Programs (*.exe)|*.exe" << QStringList { "Programs (*.exe)", "All files (*)" };
+    QTest::newRow("programs: any name, then all files")
+        << "Programs (*.exe)|*.exe" << QStringList { "Programs (*)", "All files (*)" };
+    QTest::newRow("programs, bare description")
+        << "Programs|*.exe;*.com" << QStringList { "Programs (*)", "All files (*)" };
     QTest::newRow("programs mixed with others")
         << "Programs (*.exe)|*.exe|Scripts|*.sh" << QStringList { "Programs (*.exe)", "Scripts (*.sh)" };
     QTest::newRow("empty") << "" << QStringList {};
@@ -207,6 +215,56 @@ void TestPickers::realFontDialog()
     });
     QVERIFY(CD.ShowFont(nullptr));
     QCOMPARE(CD.FontName, offered);
+}
+
+void TestPickers::realProgramDialogListsExecutables()
+{
+    Pickers::setTestMode(false);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("tool"));
+    const QString plain = dir.filePath(QStringLiteral("notes.txt"));
+    for (const QString &path : { program, plain }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeUser));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    // The names the file list shows in the picker's folder.
+    auto listed = [](QFileDialog *dialog) {
+        QStringList names;
+        auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        if (!view)
+            return QStringList { QStringLiteral("no file list") };
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names.append(view->model()->index(row, 0, root).data().toString());
+        names.sort();
+        return names;
+    };
+    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+        // A failed check below leaves the lambda early; the picker must close all the same.
+        auto closeAnyway = qScopeGuard([dialog] { dialog->reject(); });
+        QCOMPARE(dialog->nameFilters(), QStringList({ "Programs (*)", "All files (*)" }));
+        dialog->setDirectory(dir.path());
+        QTRY_COMPARE(listed(dialog), QStringList({ "folder", "tool" }));
+        // The user picks the other entry from the list of file types.
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->itemText(0), QStringLiteral("Programs"));
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("All files"));
+        QTRY_COMPARE(listed(dialog), QStringList({ "folder", "notes.txt", "tool" }));
+        QTest::keyClick(types, Qt::Key_Up);
+        QTRY_COMPARE(listed(dialog), QStringList({ "folder", "tool" }));
+        // and types the program's name over the preset one.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("tool"));
+        closeAnyway.dismiss();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QCOMPARE(browseForProgram(nullptr, QStringLiteral("Write.exe")), std::optional<QString>(program));
 }
 
 QTEST_MAIN(TestPickers)

@@ -27,7 +27,7 @@ private slots:
     void sliderSteps();
     void trackClickStepsTowardTheClick();
     void emptyFaceIsRefused();
-    void browseTakesTheFace();
+    void browseTakesTheChosenFaceOnly();
     void deliveredAfterTheDialogIsGone();
 
 private:
@@ -130,16 +130,16 @@ void TestFontDialog::emptyFaceIsRefused()
     QCOMPARE(m_dialog->builtTag(), buildFontTag(2, QStringLiteral("  "), 1, false));
 }
 
-void TestFontDialog::browseTakesTheFace()
+void TestFontDialog::browseTakesTheChosenFaceOnly()
 {
     Pickers::setNextFont(QStringLiteral("DejaVu Sans"));
     QTest::mouseClick(button("Command1"), Qt::LeftButton);
     QCOMPARE(face()->text(), QStringLiteral("DejaVu Sans"));
-    // A cancel copies the face the picker still holds.
+    // A cancel leaves what the user typed.
     face()->setText(QStringLiteral("Typed"));
     Pickers::setNextCancel();
     QTest::mouseClick(button("Command1"), Qt::LeftButton);
-    QCOMPARE(face()->text(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(face()->text(), QStringLiteral("Typed"));
     Pickers::setNextFailure();
     face()->setText(QStringLiteral("Typed"));
     QTest::mouseClick(button("Command1"), Qt::LeftButton);

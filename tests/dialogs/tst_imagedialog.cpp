@@ -174,15 +174,15 @@ void TestImageDialog::browseSharesOnePicker()
     QTest::mouseClick(button("Command1"), Qt::LeftButton);
     QCOMPARE(box("txtDynsrc")->text(), QStringLiteral("/videos/intro.avi"));
     // The Src button opens with the name the Dynsrc button left; a cancel
-    // copies that name as after a choice.
+    // leaves what the user typed.
     box("txtSrc")->setText(QStringLiteral("typed.gif"));
     Pickers::setNextCancel();
     QTest::mouseClick(button("Command4"), Qt::LeftButton);
-    QCOMPARE(box("txtSrc")->text(), QStringLiteral("/videos/intro.avi"));
-    // A failure leaves the field alone.
+    QCOMPARE(box("txtSrc")->text(), QStringLiteral("typed.gif"));
+    // So does a failure.
     Pickers::setNextFailure();
     QTest::mouseClick(button("Command4"), Qt::LeftButton);
-    QCOMPARE(box("txtSrc")->text(), QStringLiteral("/videos/intro.avi"));
+    QCOMPARE(box("txtSrc")->text(), QStringLiteral("typed.gif"));
 
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 3);
@@ -192,11 +192,13 @@ void TestImageDialog::browseSharesOnePicker()
     QCOMPARE(asked[1].fileName, QStringLiteral("/videos/intro.avi"));
     QCOMPARE(asked[0].title, QString());
 
-    // A new opening has a new picker.
+    // A new opening has a new picker, whose empty name a cancel does not copy.
     frmImage again(&m_owner);
+    child<QLineEdit>(&again, QStringLiteral("txtSrc"))->setText(QStringLiteral("mine.gif"));
     Pickers::setNextCancel();
     QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("Command4")), Qt::LeftButton);
     QCOMPARE(Pickers::takeAsked().value(0).fileName, QString());
+    QCOMPARE(child<QLineEdit>(&again, QStringLiteral("txtSrc"))->text(), QStringLiteral("mine.gif"));
 }
 
 void TestImageDialog::cancelDeliversNothing()

@@ -17,8 +17,8 @@ readonly E2E_TAB_LEFT_TWIPS=60
 readonly E2E_TAB_TOP_TWIPS=480
 readonly E2E_BUTTON_HEIGHT_TWIPS=375
 # Centres of the tabs "Tags", "User Tags" and "Table" on the tab strip, in
-# pixels from the tab control's top-left (DejaVu Sans at 8 points).
-readonly E2E_TAB_STRIP_X=(24 87 152)
+# pixels from the tab control's top-left (Liberation Sans Narrow at 8 points).
+readonly E2E_TAB_STRIP_X=(21 76 131)
 readonly E2E_TAB_STRIP_Y=11
 
 e2e_log() { echo "-- $*" >&2; }

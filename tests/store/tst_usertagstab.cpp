@@ -174,6 +174,19 @@ private slots:
                 "Command48", "Command47" }));
     }
 
+    void browsesNamesWithoutRegardToCase()
+    {
+        TabFixture f({ QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (1, 'Zebra', 'z')"),
+            QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (2, 'apple', 'a')"),
+            QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'Mango', 'm')") });
+        QStringList names { f.name() };
+        for (int i = 0; i < 2; ++i) {
+            f.run({ QStringLiteral("Command48") });
+            names.append(f.name());
+        }
+        QCOMPARE(names, QStringList({ "apple", "Mango", "Zebra" }));
+    }
+
     void nameTakesNoTwentyFirstCharacter()
     {
         TabFixture f({});
