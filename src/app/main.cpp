@@ -6,12 +6,14 @@
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
 #include "platform/keyboarddelivery.h"
+#include "platform/platformchoice.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
+    Tavix::choosePlatformBeforeQt();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Tavix::ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));
