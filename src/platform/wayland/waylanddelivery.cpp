@@ -16,6 +16,11 @@ constexpr std::chrono::milliseconds FocusWait(500);
 // Keys between two round trips: the compositor has handled each batch
 // before the next is sent, so neither it nor the editor falls behind.
 constexpr std::size_t KeysPerBatch = 64;
+// On a seat that had no keyboard, ours is the first: the focused window
+// asks for its keyboard only once it hears of it, and keys sent before
+// that are lost.
+constexpr std::chrono::milliseconds KeyboardAppearWait(500);
+constexpr std::chrono::milliseconds ClientsBindKeyboard(100);
 
 DeliveryResult failure(DeliveryError error, const char *detail, qsizetype typed = 0)
 {
@@ -85,24 +90,33 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
     const TypingPlan plan = planTyping(text);
     qsizetype typed = 0;
     {
+        const bool firstKeyboard = !session->seatHasKeyboard;
         VirtualKeyboard keyboard(session->keyboards, session->seat);
+        if (firstKeyboard) {
+            session->waitFor(KeyboardAppearWait, [&session] { return session->seatHasKeyboard; });
+            session->waitFor(ClientsBindKeyboard, [] { return false; });
+        }
         for (const KeymapPart &part : plan.parts) {
             // A keymap the compositor has not taken yet can lose the first key.
             if (!keyboard.useKeymap(part.keymap))
                 return failure(DeliveryError::TypingFailed, "cannot hand the keymap over", typed);
             for (std::size_t next = 0; next < part.strokes.size();) {
-                if (!session->roundtrip())
-                    return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);
                 monitor.progressed(typed);
-                if (!target->activated || target->closed)
-                    return failure(DeliveryError::TypingFailed, "the window lost the focus", typed);
                 if (monitor.stopRequested()) {
                     stopped.typedCharacters = typed;
                     return stopped;
                 }
+                // The focus as the compositor has it right before the batch.
+                if (!session->roundtrip())
+                    return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);
+                if (!target->activated || target->closed)
+                    return failure(DeliveryError::TypingFailed, "the window lost the focus", typed);
                 const std::size_t end = std::min(next + KeysPerBatch, part.strokes.size());
                 for (; next < end; ++next)
                     keyboard.tap(part.strokes[next].keycode);
+                // Counted once the compositor has handed the keys on.
+                if (!session->roundtrip())
+                    return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);
                 typed = part.strokes[end - 1].textEnd;
             }
         }

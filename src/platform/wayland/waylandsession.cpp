@@ -17,11 +17,19 @@ Proxy *bind(wl_registry *registry, uint32_t name, const wl_interface &interface,
     return static_cast<Proxy *>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
+void onCapabilities(void *data, wl_seat *, uint32_t capabilities)
+{
+    static_cast<WaylandSession *>(data)->seatHasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+}
+
+const wl_seat_listener seatListener = { .capabilities = onCapabilities, .name = nullptr };
+
 void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
 {
     auto &session = *static_cast<WaylandSession *>(data);
     if (!session.seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
         session.seat = bind<wl_seat>(registry, name, wl_seat_interface, version, 1);
+        wl_seat_add_listener(session.seat, &seatListener, &session);
     } else if (!session.toplevels && std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
         session.toplevels = std::make_unique<ToplevelList>(bind<zwlr_foreign_toplevel_manager_v1>(
             registry, name, zwlr_foreign_toplevel_manager_v1_interface, version, 3));

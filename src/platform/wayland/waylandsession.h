@@ -38,6 +38,7 @@ public:
     wl_display *display = nullptr;
     wl_registry *registry = nullptr;
     wl_seat *seat = nullptr;
+    bool seatHasKeyboard = false;
     std::unique_ptr<ToplevelList> toplevels;
     zwp_virtual_keyboard_manager_v1 *keyboards = nullptr;
 
