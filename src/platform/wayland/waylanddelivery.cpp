@@ -18,7 +18,8 @@ constexpr std::chrono::milliseconds FocusWait(500);
 constexpr std::size_t KeysPerBatch = 64;
 // On a seat that had no keyboard, ours is the first: the focused window
 // asks for its keyboard only once it hears of it, and keys sent before
-// that are lost.
+// that are lost; when ours goes, the window drops its keyboard, and with it
+// keys it has not handled yet.
 constexpr std::chrono::milliseconds KeyboardAppearWait(500);
 constexpr std::chrono::milliseconds ClientsBindKeyboard(100);
 
@@ -120,6 +121,8 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
                 typed = part.strokes[end - 1].textEnd;
             }
         }
+        if (firstKeyboard)
+            session->waitFor(ClientsBindKeyboard, [] { return false; });
     }
     if (!session->roundtrip())
         return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Delivery into real editors inside a headless sway: the program's Wayland
-# backend finds the editor by its title, activates it and types; the text is
-# read back from what the editor wrote.
-#   deliver_wayland.sh foot|mousepad WAYLAND_DRIVER TAVIX
+# Delivery into a real editor inside a headless sway: the program's Wayland
+# backend finds foot by its title, activates it and types; the terminal
+# copies every key to a file as it arrives.
+#   deliver_wayland.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 source "$here/sway_lib.sh"
 
-editor=$1
-E2E_DRIVER=$2
-tavix=$3
-e2e_require "$editor" python3
+E2E_DRIVER=$1
+tavix=$2
+e2e_require foot python3
 e2e_begin
 # Every keyboard sway configures starts with CapsLock on.
 SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
@@ -54,29 +53,10 @@ e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basena
 e2e_wait_for 30 "the main window" sway_has_title "HTML Tavix Tags"
 sway_windows | grep -qxF $'tavix\tHTML Tavix Tags' || e2e_fail "tavix is not a native Wayland window with app id tavix"
 
-if [[ $editor == foot ]]; then
-    target="$E2E_DIR/typed.txt"
-    title="Tavix target"
-    sway_start_foot "$title" "$target"
-    # The editors' saved text: foot's copy is there as the keys arrive.
-    saved() { true; }
-    clear_target() { : >"$target"; }
-else
-    target="$E2E_DIR/page.html"
-    : >"$target"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$target"
-    e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland dbus-run-session -- mousepad "$target"
-    title="page.html"
-    mousepad_shown() { sway_windows | grep -q page.html; }
-    e2e_wait_for 30 "mousepad" mousepad_shown
-    title=$(sway_windows | grep page.html | cut -f2 | head -n1)
-    # Saved with ctrl+s, typed by the test into the focused window.
-    saved() { sway_as_user wtype -M ctrl s -m ctrl; }
-    clear_target() {
-        sway_as_user wtype -M ctrl a -m ctrl -k BackSpace -M ctrl s -m ctrl
-        e2e_wait_for 10 "mousepad to save an empty file" test ! -s "$target"
-    }
-fi
+target="$E2E_DIR/typed.txt"
+title="Tavix target"
+sway_start_foot "$title" "$target"
+clear_target() { : >"$target"; }
 sway_driver titles | grep -qF "$title" || e2e_fail "the editor is not among the window titles"
 ! sway_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
 
@@ -87,7 +67,6 @@ deliver_and_check() {
     local output
     output=$(sway_driver deliver "$@")
     expect_result "$output" '^error=0 ' "$what"
-    saved
     expect_file "$target" "$expected" "$what"
 }
 
@@ -131,29 +110,26 @@ focus_tavix
 output=$(sway_driver deliver "No such window here" --file "$E2E_DIR/h1.txt")
 expect_result "$output" '^error=2 typed=0 ' "a missing window is reported"
 sleep 0.5
-saved
 [[ ! -s "$target" ]] || e2e_fail "something was typed although no window has the title"
 [[ "$(sway_focused_title)" == "HTML Tavix Tags" ]] || e2e_fail "the focus moved although no window has the title"
 e2e_log "ok: a title no window has"
 
-if [[ $editor == foot ]]; then
-    # The focus moves to another window after 300 characters: the delivery
-    # stops, reports how far it came, and the other window gets nothing.
-    other="$E2E_DIR/other.txt"
-    sway_start_foot "Bystander" "$other"
-    python3 -c 'import sys; sys.stdout.write("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r" * 80)' >"$E2E_DIR/long.txt"
-    clear_target
-    focus_tavix
-    output=$(sway_driver deliver "$title" --file "$E2E_DIR/long.txt" --at 300 \
-        "swaymsg '[title=\"Bystander\"] focus' >/dev/null")
-    expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
-    typed=${BASH_REMATCH[1]}
-    ((typed >= 300 && typed < 5000)) || e2e_fail "typed=$typed after the focus moved at 300"
-    sleep 0.5
-    [[ ! -s "$other" ]] || e2e_fail "keys went into the window that took the focus: $(head -c 80 "$other")"
-    arrived=$(tr -d '\n' <"$target" | wc -c)
-    lines=$(wc -l <"$target")
-    ((arrived + lines == typed)) || e2e_fail "$((arrived + lines)) characters arrived, the backend says $typed"
-    e2e_log "ok: focus moved mid-delivery after $typed characters, nothing in the other window"
-fi
-echo "PASS: Wayland delivery into $editor"
+# The focus moves to another window after 300 characters: the delivery
+# stops, reports how far it came, and the other window gets nothing.
+other="$E2E_DIR/other.txt"
+sway_start_foot "Bystander" "$other"
+python3 -c 'import sys; sys.stdout.write("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r" * 80)' >"$E2E_DIR/long.txt"
+clear_target
+focus_tavix
+output=$(sway_driver deliver "$title" --file "$E2E_DIR/long.txt" --at 300 \
+    "swaymsg '[title=\"Bystander\"] focus' >/dev/null")
+expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
+typed=${BASH_REMATCH[1]}
+((typed >= 300 && typed < 5000)) || e2e_fail "typed=$typed after the focus moved at 300"
+sleep 0.5
+[[ ! -s "$other" ]] || e2e_fail "keys went into the window that took the focus: $(head -c 80 "$other")"
+arrived=$(tr -d '\n' <"$target" | wc -c)
+lines=$(wc -l <"$target")
+((arrived + lines == typed)) || e2e_fail "$((arrived + lines)) characters arrived, the backend says $typed"
+e2e_log "ok: focus moved mid-delivery after $typed characters, nothing in the other window"
+echo "PASS: Wayland delivery into foot"

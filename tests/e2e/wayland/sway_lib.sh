@@ -78,7 +78,7 @@ sway_start_foot() {
     local title=$1 file=$2
     : >"$file"
     [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
-    e2e_spawn "${SWAY_USER_PREFIX[@]}" env ${FOOT_ENV:-} foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
+    e2e_spawn "${SWAY_USER_PREFIX[@]}" foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
     e2e_wait_for 20 "foot titled $title" sway_has_title "$title"
 }
 
