@@ -7,6 +7,8 @@
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
+#include <thread>
+
 namespace Tavix::Wayland {
 
 namespace {
@@ -16,6 +18,29 @@ constexpr std::chrono::milliseconds FocusWait(500);
 // Keys between two round trips: the compositor has handled each batch
 // before the next is sent, so neither it nor the editor falls behind.
 constexpr std::size_t KeysPerBatch = 64;
+// The compositor's round trip does not tell when the editor has read the
+// keys, and an editor that falls further behind than its socket holds is
+// disconnected (foot then crashes). So the first keys go at once, well
+// within what a socket holds, and the rest no faster than this; foot
+// itself keeps up with about 16000 a second.
+constexpr double KeysAtOnce = 2000;
+constexpr double KeysPerSecond = 8000;
+
+// Waits until keys more may go out since the typing began.
+class KeyPacer {
+public:
+    void beforeSending(std::size_t keys)
+    {
+        sent += double(keys);
+        const double due = (sent - KeysAtOnce) / KeysPerSecond;
+        if (due > 0)
+            std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(due * 1e6)));
+    }
+
+private:
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double sent = 0;
+};
 // On a seat that had no keyboard, ours is the first: the focused window
 // asks for its keyboard only once it hears of it, and keys sent before
 // that are lost; when ours goes, the window drops its keyboard, and with it
@@ -89,6 +114,7 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
             session->lost() ? "connection to the compositor lost" : "the window did not become active");
 
     const TypingPlan plan = planTyping(text);
+    KeyPacer pacer;
     qsizetype typed = 0;
     {
         const bool firstKeyboard = !session->seatHasKeyboard;
@@ -107,12 +133,13 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
                     stopped.typedCharacters = typed;
                     return stopped;
                 }
+                const std::size_t end = std::min(next + KeysPerBatch, part.strokes.size());
+                pacer.beforeSending(end - next);
                 // The focus as the compositor has it right before the batch.
                 if (!session->roundtrip())
                     return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);
                 if (!target->activated || target->closed)
                     return failure(DeliveryError::TypingFailed, "the window lost the focus", typed);
-                const std::size_t end = std::min(next + KeysPerBatch, part.strokes.size());
                 for (; next < end; ++next)
                     keyboard.tap(part.strokes[next].keycode);
                 // Counted once the compositor has handed the keys on.

@@ -4,21 +4,34 @@
 //
 //   wayland_driver platform
 //   wayland_driver titles
-//   wayland_driver deliver TITLE (--file PATH | --new-html) [--at TYPED COMMAND]
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND]
+//   wayland_driver print TEXT
+//   wayland_driver ctrl LETTER
 //
+// TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
+// Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
+// and, first, started=EPOCH_SECONDS on stderr as it calls the backend.
+// "ctrl" holds Control and types a letter into the active window, as a user
+// saving a file does, on a keyboard of its own.
 
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
+#include "platform/wayland/typingplan.h"
+#include "platform/wayland/virtualkeyboard.h"
+#include "platform/wayland/waylandsession.h"
+#include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -43,11 +56,53 @@ private:
     QByteArray command;
 };
 
+int pressWithControl(const QString &letter)
+{
+    using namespace Tavix::Wayland;
+    const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
+    const TypingPlan plan = planTyping(letter);
+    if (!session || !session->canDeliver() || plan.parts.size() != 1)
+        return 1;
+    {
+        VirtualKeyboard keyboard(session->keyboards, session->seat);
+        keyboard.useKeymap(plan.parts.front().keymap);
+        // The window takes the keyboard and its keymap before the keys.
+        session->waitFor(std::chrono::milliseconds(300), [] { return false; });
+        keyboard.press(ControlKeycode);
+        keyboard.tap(plan.parts.front().strokes.front().keycode);
+        keyboard.release(ControlKeycode);
+        session->waitFor(std::chrono::milliseconds(300), [] { return false; });
+    }
+    return session->roundtrip() ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr,
-        "usage: wayland_driver platform | titles | deliver TITLE (--file PATH | --new-html) [--at TYPED COMMAND]\n");
+        "usage: wayland_driver platform | titles | ctrl LETTER | print TEXT | deliver TITLE TEXT [--at TYPED COMMAND]\n"
+        "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
+}
+
+// The text named at args[i], and the index after its arguments; nothing
+// when the arguments name none.
+std::optional<std::pair<QString, qsizetype>> textFrom(const QStringList &args, qsizetype i)
+{
+    if (i < args.size() && args[i] == QLatin1String("--new-html"))
+        return std::pair { Tavix::newHtmlSkeleton(), i + 1 };
+    if (i + 1 >= args.size())
+        return std::nullopt;
+    if (args[i] == QLatin1String("--file")) {
+        QFile file(args[i + 1]);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return std::pair { QString::fromUtf8(file.readAll()), i + 2 };
+    }
+    const QStringList size = args[i + 1].split(u'x');
+    if (args[i] == QLatin1String("--table") && size.size() == 2)
+        if (const std::optional<QString> table = Tavix::buildTable(size[0], size[1], QString(), false))
+            return std::pair { *table, i + 2 };
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,29 +120,28 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
         return 0;
     }
+    if (args[0] == QLatin1String("ctrl") && args.size() == 2)
+        return pressWithControl(args[1]);
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     if (args[0] == QLatin1String("titles")) {
         for (const QString &title : delivery->windowTitles())
             std::printf("%s\n", qPrintable(title));
         return 0;
     }
+    if (args[0] == QLatin1String("print")) {
+        const auto text = textFrom(args, 1);
+        if (!text)
+            return usage();
+        std::fputs(text->first.toUtf8().constData(), stdout);
+        return 0;
+    }
     if (args[0] != QLatin1String("deliver") || args.size() < 3)
         return usage();
-
-    QString text;
-    qsizetype i = 2;
-    if (args[i] == QLatin1String("--new-html")) {
-        text = Tavix::newHtmlSkeleton();
-        i += 1;
-    } else if (args[i] == QLatin1String("--file") && i + 1 < args.size()) {
-        QFile file(args[i + 1]);
-        if (!file.open(QIODevice::ReadOnly))
-            return usage();
-        text = QString::fromUtf8(file.readAll());
-        i += 2;
-    } else {
+    const auto source = textFrom(args, 2);
+    if (!source)
         return usage();
-    }
+    const QString &text = source->first;
+    const qsizetype i = source->second;
     qsizetype at = 0;
     QByteArray command;
     if (i + 2 < args.size() && args[i] == QLatin1String("--at")) {
@@ -96,6 +150,8 @@ int main(int argc, char *argv[])
     }
 
     CommandAtProgress monitor(at, command);
+    std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    std::fflush(stderr);
     QElapsedTimer timer;
     timer.start();
     const Tavix::DeliveryResult result = delivery->deliver(args[1], text, monitor);
