@@ -45,10 +45,14 @@ measure() {
     local started="$E2E_DIR/started.txt"
     : >"$started"
     start=$(now)
+    # Started directly (not through a shell function), so that $! is the
+    # typing process itself and the kill below stops it.
+    local as_user=("${SWAY_USER_PREFIX[@]}")
     case $method in
-    tavix) sway_driver deliver "$title" --file "$text" >"$E2E_DIR/result.txt" 2>"$started" & ;;
-    wtype) sway_as_user wtype -- "$(cat "$expected")" & ;;
-    burst) sway_as_user "$burst" "$text" 2>"$started" & ;;
+    tavix) "${as_user[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" deliver "$title" --file "$text" \
+        >"$E2E_DIR/result.txt" 2>"$started" & ;;
+    wtype) "${as_user[@]}" wtype -- "$(cat "$expected")" & ;;
+    burst) "${as_user[@]}" "$burst" "$text" 2>"$started" & ;;
     esac
     local pid=$! deadline=$((SECONDS + limit))
     while (($(stat -c %s "$target") < bytes)) && ((SECONDS < deadline)); do
