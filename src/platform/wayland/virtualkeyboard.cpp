@@ -66,14 +66,10 @@ void VirtualKeyboard::key(std::uint32_t keycode, std::uint32_t state)
     zwp_virtual_keyboard_v1_key(keyboard, now(), keycode - EvdevOffset, state);
 }
 
-void VirtualKeyboard::press(std::uint32_t keycode) { key(keycode, WL_KEYBOARD_KEY_STATE_PRESSED); }
-
-void VirtualKeyboard::release(std::uint32_t keycode) { key(keycode, WL_KEYBOARD_KEY_STATE_RELEASED); }
-
 void VirtualKeyboard::tap(std::uint32_t keycode)
 {
-    press(keycode);
-    release(keycode);
+    key(keycode, WL_KEYBOARD_KEY_STATE_PRESSED);
+    key(keycode, WL_KEYBOARD_KEY_STATE_RELEASED);
 }
 
 std::uint32_t VirtualKeyboard::now() const

@@ -25,8 +25,6 @@ public:
     bool useKeymap(const QByteArray &keymap);
     // One press and release of an XKB keycode of the current keymap.
     void tap(std::uint32_t keycode);
-    void press(std::uint32_t keycode);
-    void release(std::uint32_t keycode);
 
 private:
     void key(std::uint32_t keycode, std::uint32_t state);

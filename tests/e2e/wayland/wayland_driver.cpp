@@ -6,7 +6,6 @@
 //   wayland_driver titles
 //   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND]
 //   wayland_driver print TEXT
-//   wayland_driver ctrl LETTER
 //
 // TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
 // Build); "print" writes it out as UTF-8.
@@ -14,14 +13,9 @@
 // reports at least TYPED characters arrived, before it types on.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
 // and, first, started=EPOCH_SECONDS on stderr as it calls the backend.
-// "ctrl" holds Control and types a letter into the active window, as a user
-// saving a file does, on a keyboard of its own.
 
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
-#include "platform/wayland/typingplan.h"
-#include "platform/wayland/virtualkeyboard.h"
-#include "platform/wayland/waylandsession.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
 
@@ -56,30 +50,10 @@ private:
     QByteArray command;
 };
 
-int pressWithControl(const QString &letter)
-{
-    using namespace Tavix::Wayland;
-    const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
-    const TypingPlan plan = planTyping(letter);
-    if (!session || !session->canDeliver() || plan.parts.size() != 1)
-        return 1;
-    {
-        VirtualKeyboard keyboard(session->keyboards, session->seat);
-        keyboard.useKeymap(plan.parts.front().keymap);
-        // The window takes the keyboard and its keymap before the keys.
-        session->waitFor(std::chrono::milliseconds(300), [] { return false; });
-        keyboard.press(ControlKeycode);
-        keyboard.tap(plan.parts.front().strokes.front().keycode);
-        keyboard.release(ControlKeycode);
-        session->waitFor(std::chrono::milliseconds(300), [] { return false; });
-    }
-    return session->roundtrip() ? 0 : 1;
-}
-
 int usage()
 {
     std::fprintf(stderr,
-        "usage: wayland_driver platform | titles | ctrl LETTER | print TEXT | deliver TITLE TEXT [--at TYPED COMMAND]\n"
+        "usage: wayland_driver platform | titles | print TEXT | deliver TITLE TEXT [--at TYPED COMMAND]\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -120,8 +94,6 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
         return 0;
     }
-    if (args[0] == QLatin1String("ctrl") && args.size() == 2)
-        return pressWithControl(args[1]);
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     if (args[0] == QLatin1String("titles")) {
         for (const QString &title : delivery->windowTitles())
