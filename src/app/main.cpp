@@ -8,6 +8,7 @@
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
 #include "platform/keyboarddelivery.h"
+#include "platform/platformchoice.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         std::printf("tavix %s\n", TAVIX_VERSION);
         return 0;
     }
+    Tavix::choosePlatformBeforeQt();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Tavix::ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavix.png")));

@@ -1,10 +1,65 @@
 // Chooses the delivery backend for the desktop the program runs on.
 
 #include "platform/keyboarddelivery.h"
+#include "platform/platformchoice.h"
 #include "platform/x11/x11delivery.h"
+
+#ifdef TAVIX_WAYLAND
+#include "platform/wayland/waylanddelivery.h"
+#include "platform/wayland/waylandsession.h"
+
+#include <QGuiApplication>
+#endif
 
 namespace Tavix {
 
-std::unique_ptr<KeyboardDelivery> createPlatformDelivery() { return std::make_unique<X11::X11Delivery>(); }
+namespace {
+
+// A Wayland desktop that lets no program type into another's windows, with
+// no X server beside it for the editor.
+class UnsupportedDesktop final : public KeyboardDelivery {
+public:
+    DeliveryResult deliver(const QString &, const QString &, DeliveryMonitor &) override
+    {
+        return { DeliveryError::NoDisplay, 0, limitation(), false };
+    }
+    QStringList windowTitles() override { return {}; }
+    QString limitation() const override
+    {
+        return QStringLiteral("This desktop does not let programs type into other windows. Run the editor under "
+                              "XWayland, or use a wlroots desktop (sway, Hyprland, river, labwc, Wayfire).");
+    }
+};
+
+bool waylandDelivers()
+{
+#ifdef TAVIX_WAYLAND
+    return Wayland::compositorLetsUsType();
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+void choosePlatformBeforeQt()
+{
+    // Falls back to X11 where Qt has no Wayland plugin.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && waylandDelivers())
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+}
+
+std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
+{
+#ifdef TAVIX_WAYLAND
+    if (Wayland::compositorLetsUsType()) {
+        const QString appId = QGuiApplication::desktopFileName();
+        return std::make_unique<Wayland::WaylandDelivery>(appId.isEmpty() ? QStringLiteral("tavix") : appId);
+    }
+#endif
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::make_unique<UnsupportedDesktop>();
+    return std::make_unique<X11::X11Delivery>();
+}
 
 } // namespace Tavix

@@ -1,0 +1,10 @@
+#pragma once
+// The choice of Qt's platform, made before QApplication exists: on a
+// compositor that lets us find windows and type into them (wlroots), the
+// program runs as a Wayland client, unless the user chose a platform.
+
+namespace Tavix {
+
+void choosePlatformBeforeQt();
+
+} // namespace Tavix

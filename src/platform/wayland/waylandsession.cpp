@@ -1,0 +1,119 @@
+#include "platform/wayland/waylandsession.h"
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+
+#include <cstring>
+#include <poll.h>
+#include <wayland-client.h>
+
+namespace Tavix::Wayland {
+
+namespace {
+
+template<typename Proxy>
+Proxy *bind(wl_registry *registry, uint32_t name, const wl_interface &interface, uint32_t offered, uint32_t wanted)
+{
+    return static_cast<Proxy *>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+}
+
+void onCapabilities(void *data, wl_seat *, uint32_t capabilities)
+{
+    static_cast<WaylandSession *>(data)->seatHasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+}
+
+const wl_seat_listener seatListener = { .capabilities = onCapabilities, .name = nullptr };
+
+void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
+{
+    auto &session = *static_cast<WaylandSession *>(data);
+    if (!session.seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
+        session.seat = bind<wl_seat>(registry, name, wl_seat_interface, version, 1);
+        wl_seat_add_listener(session.seat, &seatListener, &session);
+    } else if (!session.toplevels && std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
+        session.toplevels = std::make_unique<ToplevelList>(bind<zwlr_foreign_toplevel_manager_v1>(
+            registry, name, zwlr_foreign_toplevel_manager_v1_interface, version, 3));
+    } else if (!session.keyboards && std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+        session.keyboards = bind<zwp_virtual_keyboard_manager_v1>(
+            registry, name, zwp_virtual_keyboard_manager_v1_interface, version, 1);
+    }
+}
+
+void onGlobalRemove(void *, wl_registry *, uint32_t) { }
+
+const wl_registry_listener registryListener = { .global = onGlobal, .global_remove = onGlobalRemove };
+
+} // namespace
+
+std::unique_ptr<WaylandSession> WaylandSession::connect()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return nullptr;
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return nullptr;
+    std::unique_ptr<WaylandSession> session(new WaylandSession);
+    session->display = display;
+    session->registry = wl_display_get_registry(display);
+    wl_registry_add_listener(session->registry, &registryListener, session.get());
+    // The first round trip brings the globals, the second the windows and
+    // their titles and states.
+    if (!session->roundtrip() || !session->roundtrip())
+        return nullptr;
+    return session;
+}
+
+WaylandSession::~WaylandSession()
+{
+    toplevels.reset();
+    if (keyboards)
+        zwp_virtual_keyboard_manager_v1_destroy(keyboards);
+    if (seat)
+        wl_seat_destroy(seat);
+    if (registry)
+        wl_registry_destroy(registry);
+    wl_display_roundtrip(display);
+    wl_display_disconnect(display);
+}
+
+bool WaylandSession::lost() const { return wl_display_get_error(display) != 0; }
+
+bool WaylandSession::roundtrip() { return wl_display_roundtrip(display) >= 0 && !lost(); }
+
+bool WaylandSession::waitFor(std::chrono::milliseconds budget, const std::function<bool()> &done)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + budget;
+    for (;;) {
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0)
+                return false;
+        if (done()) {
+            wl_display_cancel_read(display);
+            return true;
+        }
+        wl_display_flush(display);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            wl_display_cancel_read(display);
+            return false;
+        }
+        pollfd readable { wl_display_get_fd(display), POLLIN, 0 };
+        if (poll(&readable, 1, int(left.count())) > 0) {
+            if (wl_display_read_events(display) < 0)
+                return false;
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0 || lost())
+            return false;
+    }
+}
+
+bool compositorLetsUsType()
+{
+    const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
+    return session && session->canDeliver();
+}
+
+} // namespace Tavix::Wayland

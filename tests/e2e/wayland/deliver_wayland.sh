@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Delivery into a real editor inside a headless sway: the program's Wayland
+# backend finds foot by its title, activates it and types; the terminal
+# copies every key to a file as it arrives.
+#   deliver_wayland.sh WAYLAND_DRIVER TAVIX
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+source "$here/sway_lib.sh"
+
+E2E_DRIVER=$1
+tavix=$2
+e2e_require foot python3
+e2e_begin
+# Every keyboard sway configures starts with CapsLock on.
+SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
+sway_start
+
+# Characters of a user tag that no layout types as they are.
+unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class="x">Grüße</p>\r\n\t<td>%+^~{}[]</td>'
+
+# The text as the editor saves it: every line break one LF.
+as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
+
+# Waits until the file holds exactly the expected text; fails with both
+# texts shown otherwise.
+expect_file() {
+    local file=$1 expected=$2 what=$3
+    local deadline=$((SECONDS + 15))
+    while [[ "$(cat "$file")" != "$expected" ]]; do
+        if ((SECONDS >= deadline)); then
+            printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
+            e2e_fail "$what"
+        fi
+        sleep 0.1
+    done
+    e2e_log "ok: $what"
+}
+
+expect_result() {
+    local output=$1 pattern=$2 what=$3
+    [[ "$output" =~ $pattern ]] || e2e_fail "$what: driver said: $output"
+}
+
+# The program itself runs as a native Wayland client there, and its own
+# window is never offered as a target.
+[[ "$(sway_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland in sway"
+# A copy of the program with its database, both the session user's.
+mkdir -p "$E2E_DIR/bin"
+cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
+[[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
+e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
+e2e_wait_for 30 "the main window" sway_has_title "HTML Tavix Tags"
+sway_windows | grep -qxF $'tavix\tHTML Tavix Tags' || e2e_fail "tavix is not a native Wayland window with app id tavix"
+
+target="$E2E_DIR/typed.txt"
+title="Tavix target"
+sway_start_foot "$title" "$target"
+clear_target() { : >"$target"; }
+sway_driver titles | grep -qF "$title" || e2e_fail "the editor is not among the window titles"
+! sway_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
+
+deliver_and_check() {
+    local what=$1 expected=$2
+    shift 2
+    clear_target
+    local output
+    output=$(sway_driver deliver "$@")
+    expect_result "$output" '^error=0 ' "$what"
+    expect_file "$target" "$expected" "$what"
+}
+
+# Tavix's window is the active one before each delivery, as when its button
+# is clicked.
+focus_tavix() { sway_as_user swaymsg '[app_id="tavix"] focus' >/dev/null; }
+
+focus_tavix
+printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
+deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
+focus_tavix
+deliver_and_check "New HTML skeleton" "$(cat <<'HTML'
+<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->
+<HTML>
+<HEAD>
+<TITLE>Title Goes Here</TITLE>
+</HEAD>
+<BODY>
+<CENTER><H1>First Heading Goes Here</H1></CENTER>
+***Body of document***
+</BODY>
+</HTML>
+HTML
+)" "$title" --new-html
+
+printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
+for layout in us de ru; do
+    sway_as_user swaymsg "input type:keyboard xkb_layout $layout" >/dev/null
+    focus_tavix
+    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" "$title" --file "$E2E_DIR/unicode.txt"
+done
+sway_as_user swaymsg "input type:keyboard xkb_layout us" >/dev/null
+
+# The beginning of the title, in another case.
+focus_tavix
+deliver_and_check "title by its beginning, any case" '<h1></h1>' "$(tr '[:upper:]' '[:lower:]' <<<"${title:0:5}")" --file "$E2E_DIR/h1.txt"
+
+# A title no window has: WindowNotFound (the "Tag Error" box), nothing typed.
+clear_target
+focus_tavix
+output=$(sway_driver deliver "No such window here" --file "$E2E_DIR/h1.txt")
+expect_result "$output" '^error=2 typed=0 ' "a missing window is reported"
+sleep 0.5
+[[ ! -s "$target" ]] || e2e_fail "something was typed although no window has the title"
+[[ "$(sway_focused_title)" == "HTML Tavix Tags" ]] || e2e_fail "the focus moved although no window has the title"
+e2e_log "ok: a title no window has"
+
+# The focus moves to another window after 300 characters: the delivery
+# stops, reports how far it came, and the other window gets nothing.
+other="$E2E_DIR/other.txt"
+sway_start_foot "Bystander" "$other"
+python3 -c 'import sys; sys.stdout.write("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r" * 80)' >"$E2E_DIR/long.txt"
+clear_target
+focus_tavix
+output=$(sway_driver deliver "$title" --file "$E2E_DIR/long.txt" --at 300 \
+    "swaymsg '[title=\"Bystander\"] focus' >/dev/null")
+expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
+typed=${BASH_REMATCH[1]}
+((typed >= 300 && typed < 5000)) || e2e_fail "typed=$typed after the focus moved at 300"
+sleep 0.5
+[[ ! -s "$other" ]] || e2e_fail "keys went into the window that took the focus: $(head -c 80 "$other")"
+arrived=$(tr -d '\n' <"$target" | wc -c)
+lines=$(wc -l <"$target")
+((arrived + lines == typed)) || e2e_fail "$((arrived + lines)) characters arrived, the backend says $typed"
+e2e_log "ok: focus moved mid-delivery after $typed characters, nothing in the other window"
+echo "PASS: Wayland delivery into foot"

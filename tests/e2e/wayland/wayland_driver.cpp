@@ -1,0 +1,134 @@
+// Drives the program's delivery backend as the program does, for the
+// Wayland end-to-end tests and the benchmark: chooses Qt's platform and the
+// backend the same way, then lists the windows or delivers one text.
+//
+//   wayland_driver platform
+//   wayland_driver titles
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND]
+//   wayland_driver print TEXT
+//
+// TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
+// Build); "print" writes it out as UTF-8.
+// With --at, COMMAND runs through the shell, once, as soon as the backend
+// reports at least TYPED characters arrived, before it types on.
+// "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
+// and, first, started=EPOCH_SECONDS on stderr as it calls the backend.
+
+#include "platform/keyboarddelivery.h"
+#include "platform/platformchoice.h"
+#include "snippets/tablesnippets.h"
+#include "snippets/tagsnippets.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+class CommandAtProgress final : public Tavix::DeliveryMonitor {
+public:
+    CommandAtProgress(qsizetype at_, QByteArray command_)
+        : at(at_)
+        , command(std::move(command_))
+    {
+    }
+    void progressed(qsizetype typed) override
+    {
+        if (!command.isEmpty() && typed >= at) {
+            if (std::system(command.constData()) != 0)
+                std::fprintf(stderr, "command failed: %s\n", command.constData());
+            command.clear();
+        }
+    }
+
+private:
+    qsizetype at;
+    QByteArray command;
+};
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: wayland_driver platform | titles | print TEXT | deliver TITLE TEXT [--at TYPED COMMAND]\n"
+        "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
+    return 2;
+}
+
+// The text named at args[i], and the index after its arguments; nothing
+// when the arguments name none.
+std::optional<std::pair<QString, qsizetype>> textFrom(const QStringList &args, qsizetype i)
+{
+    if (i < args.size() && args[i] == QLatin1String("--new-html"))
+        return std::pair { Tavix::newHtmlSkeleton(), i + 1 };
+    if (i + 1 >= args.size())
+        return std::nullopt;
+    if (args[i] == QLatin1String("--file")) {
+        QFile file(args[i + 1]);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return std::pair { QString::fromUtf8(file.readAll()), i + 2 };
+    }
+    const QStringList size = args[i + 1].split(u'x');
+    if (args[i] == QLatin1String("--table") && size.size() == 2)
+        if (const std::optional<QString> table = Tavix::buildTable(size[0], size[1], QString(), false))
+            return std::pair { *table, i + 2 };
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Tavix::choosePlatformBeforeQt();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavix"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+
+    if (args[0] == QLatin1String("platform")) {
+        std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
+        return 0;
+    }
+    const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
+    if (args[0] == QLatin1String("titles")) {
+        for (const QString &title : delivery->windowTitles())
+            std::printf("%s\n", qPrintable(title));
+        return 0;
+    }
+    if (args[0] == QLatin1String("print")) {
+        const auto text = textFrom(args, 1);
+        if (!text)
+            return usage();
+        std::fputs(text->first.toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (args[0] != QLatin1String("deliver") || args.size() < 3)
+        return usage();
+    const auto source = textFrom(args, 2);
+    if (!source)
+        return usage();
+    const QString &text = source->first;
+    const qsizetype i = source->second;
+    qsizetype at = 0;
+    QByteArray command;
+    if (i + 2 < args.size() && args[i] == QLatin1String("--at")) {
+        at = args[i + 1].toLongLong();
+        command = args[i + 2].toUtf8();
+    }
+
+    CommandAtProgress monitor(at, command);
+    std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    std::fflush(stderr);
+    QElapsedTimer timer;
+    timer.start();
+    const Tavix::DeliveryResult result = delivery->deliver(args[1], text, monitor);
+    std::printf("error=%d typed=%lld stopped=%d seconds=%.3f detail=%s\n", int(result.error),
+        static_cast<long long>(result.typedCharacters), int(result.stopped), double(timer.nsecsElapsed()) / 1e9,
+        qPrintable(result.detail));
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The backend choice on desktops that cannot take keys from us: a Wayland
+// session without the wlroots protocols and without an X server beside it.
+
+#include "platform/keyboarddelivery.h"
+#include "platform/platformchoice.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tavix;
+
+namespace {
+
+class NeverStops final : public DeliveryMonitor { };
+
+} // namespace
+
+class PlatformChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        qunsetenv("DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        // A compositor socket name where none listens.
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("WAYLAND_DISPLAY", "wayland-nobody-here");
+    }
+
+    void waylandWithoutTheProtocolsFailsWithItsReason()
+    {
+        const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
+        NeverStops monitor;
+        const DeliveryResult result = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
+        QCOMPARE(result.error, DeliveryError::NoDisplay);
+        QCOMPARE(result.typedCharacters, 0);
+        QVERIFY(!delivery->limitation().isEmpty());
+        QCOMPARE(result.detail, delivery->limitation());
+        QVERIFY(delivery->limitation().contains(QLatin1String("sway")));
+        QVERIFY(delivery->windowTitles().isEmpty());
+    }
+
+    void withAnXServerBesideItX11IsUsed()
+    {
+        qputenv("DISPLAY", ":4711");
+        const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
+        QVERIFY(delivery->limitation().isEmpty());
+        NeverStops monitor;
+        QCOMPARE(delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("x"), monitor).error,
+            DeliveryError::NoDisplay);
+    }
+
+    void qtPlatformLeftAloneWithoutACompositor()
+    {
+        choosePlatformBeforeQt();
+        QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+    }
+
+    void userChoiceOfPlatformIsKept()
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        choosePlatformBeforeQt();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
+    }
+
+private:
+    QTemporaryDir runtime;
+};
+
+QTEST_GUILESS_MAIN(PlatformChoiceTest)
+#include "tst_platformchoice.moc"
