@@ -46,6 +46,8 @@ using namespace Tavix::X11;
 namespace {
 
 constexpr int FirstDisplay = 121;
+
+DeliveryMonitor quiet; // never stops a delivery
 constexpr int LastDisplay = 199;
 
 bool waitFor(const std::function<bool()> &condition, int limitMs, int stepMs = 10)
@@ -118,9 +120,12 @@ void burst(const QString &text)
     const std::optional<KeymapModel> keymap = readKeymap(dpy);
     const KeyPlan plan = planKeys(text, *keymap, readKeyboardState(dpy).group);
     unsigned held = 0;
+    std::map<int, std::array<Keysym, 2>> bound;
     for (const PlanStep &step : plan.steps) {
         for (const SpareBinding &binding : step.bindings) {
-            KeySym symbols[2] = { binding.keysym, binding.keysym };
+            std::array<Keysym, 2> &levels = bound[binding.keycode];
+            levels[std::size_t(binding.level)] = binding.keysym;
+            KeySym symbols[2] = { levels[0] ? levels[0] : levels[1], levels[1] ? levels[1] : levels[0] };
             XChangeKeyboardMapping(dpy, binding.keycode, 2, symbols, 1);
         }
         for (const KeyStroke &stroke : step.strokes) {
@@ -160,7 +165,7 @@ void pressCtrlS()
 DeliveryResult deliverThroughQueue(const QString &title, const QString &text, int *slices)
 {
     X11Delivery backend;
-    DeliveryQueue queue(&backend);
+    DeliveryQueue queue(backend);
     std::atomic<bool> finished { false };
     std::atomic<int> calls { 0 };
     DeliveryResult outcome;
@@ -168,7 +173,7 @@ DeliveryResult deliverThroughQueue(const QString &title, const QString &text, in
         &queue, &DeliveryQueue::progressed, &queue, [&](qsizetype, qsizetype) { ++calls; }, Qt::DirectConnection);
     QObject::connect(
         &queue, &DeliveryQueue::deliveryFinished, &queue,
-        [&](const DeliveryResult &result, qsizetype, bool) {
+        [&](const DeliveryResult &result, qsizetype, int) {
             outcome = result;
             finished = true;
         },
@@ -399,7 +404,7 @@ public:
         DeliveryResult activation;
         if (!waitFor(
                 [&] {
-                    activation = delivery.deliver(title, QString());
+                    activation = delivery.deliver(title, QString(), quiet);
                     return activation.ok();
                 },
                 10000, 100)) {
@@ -416,7 +421,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         if (method == QLatin1String("engine")) {
-            const DeliveryResult delivered = delivery.deliver(title, sample.text);
+            const DeliveryResult delivered = delivery.deliver(title, sample.text, quiet);
             if (!delivered.ok())
                 result.note = QStringLiteral("%1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
         } else if (method == QLatin1String("queue")) {
