@@ -20,6 +20,10 @@ namespace {
 // A client busy with a large backlog may take a while to reach a ping; one
 // that never answers within this is treated as not answering at all.
 constexpr std::chrono::milliseconds PingPatience(3000);
+// Batches sent ahead of the one the target last confirmed. Editors handle a
+// long run of keys faster than a trickle (they redraw less often), yet what
+// is in flight still arrives after a Stop.
+constexpr long BatchesInFlight = 4;
 // Some clients list _NET_WM_PING yet never answer it: the first ping, which
 // follows a single small batch, shows which kind the target is.
 constexpr std::chrono::milliseconds FirstPingPatience(300);
@@ -167,12 +171,12 @@ void TargetPacer::batchSent(int keys)
         XSync(connection.display(), False);
         return;
     }
-    const long previous = lastSent;
     sendPing();
-    if (previous > 0 && !waitForAnswer(previous, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
+    const long awaited = lastSent - (BatchesInFlight - 1);
+    if (awaited > 0 && !waitForAnswer(awaited, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
         pings = false;
     } else
-        keysSinceAnswer = keys;
+        keysSinceAnswer = keys * BatchesInFlight;
 }
 
 void TargetPacer::drain()

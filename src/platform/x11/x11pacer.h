@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the typing in step with the target: after each batch of keys a
 // _NET_WM_PING goes to the target's client, which answers only once it has
-// read everything sent before it. With one batch in flight the target never
-// falls far behind, and before a spare keycode is rebound or restored we know
+// read everything sent before it. With a few batches in flight the target
+// never falls far behind, and before a spare keycode is rebound or restored we know
 // the keys that used it were taken. Clients that do not answer pings (xterm)
 // are paced by the server round-trip alone; before the keyboard map changes
 // under them we wait until the client process, when it runs on this machine,
