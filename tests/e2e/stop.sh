@@ -36,8 +36,12 @@ sleep 1
 case $how in
 button)
     # Stop sits at the bottom right of the window, inside its margins.
-    eval "$(xdotool getwindowgeometry --shell "$progress")"
-    e2e_click_pixel $((X + WIDTH - 40)) $((Y + HEIGHT - 22))
+    info=$(xwininfo -id "$progress")
+    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    width=$(awk '/Width:/ { print $NF }' <<<"$info")
+    height=$(awk '/Height:/ { print $NF }' <<<"$info")
+    e2e_click_pixel $((x + width - 50)) $((y + height - 25))
     ;;
 escape)
     xdotool keydown Escape

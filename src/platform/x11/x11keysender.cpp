@@ -10,8 +10,10 @@ namespace Tavix::X11 {
 
 namespace {
 
-// Keys sent between two checks that the focus is still in the target.
-constexpr int BatchSize = 48;
+// Keys sent between two checks that the focus is still in the target, the
+// progress report and the look at Stop: a few dozen milliseconds of typing.
+// Editors take long runs of keys faster than short ones.
+constexpr int BatchSize = 128;
 // How long a user gets to let go of Shift, Ctrl, Alt or Super.
 constexpr std::chrono::milliseconds ReleaseGrace(300);
 

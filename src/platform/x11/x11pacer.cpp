@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds PingPatience(3000);
 // Batches sent ahead of the one the target last confirmed. Editors handle a
 // long run of keys faster than a trickle (they redraw less often), yet what
 // is in flight still arrives after a Stop.
-constexpr long BatchesInFlight = 4;
+constexpr long BatchesInFlight = 3;
 // Some clients list _NET_WM_PING yet never answer it: the first ping, which
 // follows a single small batch, shows which kind the target is.
 constexpr std::chrono::milliseconds FirstPingPatience(300);
