@@ -32,6 +32,22 @@ tavix_fill() {
     sleep 0.3
 }
 
+# The delivery must leave the keyboard as it found it: checked before the
+# editor's text is read. xterm's Ctrl+D from xdotool has the same trouble
+# as above on a layout without "d", so xterm is read on the us layout.
+eval "$(declare -f e2e_read_editor | sed '1s/e2e_read_editor/e2e_read_editor_as_is/')"
+e2e_read_editor() {
+    [[ "$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)" == "$keyboard_before" ]] \
+        || e2e_fail "$layout: $name: the keyboard map differs after the delivery"
+    if [[ $1 == xterm ]]; then
+        setxkbmap us
+        e2e_read_editor_as_is "$@"
+        setxkbmap "$layout"
+    else
+        e2e_read_editor_as_is "$@"
+    fi
+}
+
 e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon setxkbmap xkbcomp "$editor"
 e2e_begin
 e2e_configure_editors
@@ -44,8 +60,6 @@ for row in "${CASES[@]}"; do
     keyboard_before=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)
     # shellcheck disable=SC2086 # the action is a command and its arguments
     e2e_delivery_case "$editor" "$E2E_DIR/$editor.txt" "$layout: $name" "${row#*|*|}" $action
-    [[ "$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)" == "$keyboard_before" ]] \
-        || e2e_fail "$layout: $name: the keyboard map differs after the delivery"
 done
 
 ((E2E_MISMATCHES == 0)) || e2e_fail "$E2E_MISMATCHES case(s) arrived wrong in $editor on $layout"
