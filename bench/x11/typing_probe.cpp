@@ -1,8 +1,11 @@
 // Prints, per editor and text, the characters per second and whether the text
 // arrived exactly, for several ways of typing: this program's backend called
-// once, the same backend through the delivery queue (slices of about a
-// quarter of a second), a bare XTest burst (every key at once, no pacing, no
-// checks: what the editor itself can take) and `xdotool type`.
+// once ("engine"), the backend through the delivery queue on its worker
+// thread, as a click hands the text over ("queue"), a bare XTest burst
+// (every key at once, no pacing, no checks: what the editor itself can take)
+// and `xdotool type`. The default texts compare the program with the burst
+// for the 99 x 99 table, and 5,000 characters of Unicode with as many of
+// ASCII; --method picks others.
 //
 // Every run gets a world of its own: a fresh Xvfb, openbox, a private session
 // bus and an empty HOME, so an editor left with unsaved text can never hold
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -34,6 +38,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -46,6 +51,8 @@ using namespace Tavix::X11;
 namespace {
 
 constexpr int FirstDisplay = 121;
+
+DeliveryMonitor quiet; // never stops a delivery
 constexpr int LastDisplay = 199;
 
 bool waitFor(const std::function<bool()> &condition, int limitMs, int stepMs = 10)
@@ -118,9 +125,12 @@ void burst(const QString &text)
     const std::optional<KeymapModel> keymap = readKeymap(dpy);
     const KeyPlan plan = planKeys(text, *keymap, readKeyboardState(dpy).group);
     unsigned held = 0;
+    std::map<int, std::array<Keysym, 2>> bound;
     for (const PlanStep &step : plan.steps) {
         for (const SpareBinding &binding : step.bindings) {
-            KeySym symbols[2] = { binding.keysym, binding.keysym };
+            std::array<Keysym, 2> &levels = bound[binding.keycode];
+            levels[std::size_t(binding.level)] = binding.keysym;
+            KeySym symbols[2] = { levels[0] ? levels[0] : levels[1], levels[1] ? levels[1] : levels[0] };
             XChangeKeyboardMapping(dpy, binding.keycode, 2, symbols, 1);
         }
         for (const KeyStroke &stroke : step.strokes) {
@@ -160,7 +170,7 @@ void pressCtrlS()
 DeliveryResult deliverThroughQueue(const QString &title, const QString &text, int *slices)
 {
     X11Delivery backend;
-    DeliveryQueue queue(&backend);
+    DeliveryQueue queue(backend);
     std::atomic<bool> finished { false };
     std::atomic<int> calls { 0 };
     DeliveryResult outcome;
@@ -168,7 +178,7 @@ DeliveryResult deliverThroughQueue(const QString &title, const QString &text, in
         &queue, &DeliveryQueue::progressed, &queue, [&](qsizetype, qsizetype) { ++calls; }, Qt::DirectConnection);
     QObject::connect(
         &queue, &DeliveryQueue::deliveryFinished, &queue,
-        [&](const DeliveryResult &result, qsizetype, bool) {
+        [&](const DeliveryResult &result, qsizetype, int) {
             outcome = result;
             finished = true;
         },
@@ -399,7 +409,7 @@ public:
         DeliveryResult activation;
         if (!waitFor(
                 [&] {
-                    activation = delivery.deliver(title, QString());
+                    activation = delivery.deliver(title, QString(), quiet);
                     return activation.ok();
                 },
                 10000, 100)) {
@@ -416,7 +426,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         if (method == QLatin1String("engine")) {
-            const DeliveryResult delivered = delivery.deliver(title, sample.text);
+            const DeliveryResult delivered = delivery.deliver(title, sample.text, quiet);
             if (!delivered.ok())
                 result.note = QStringLiteral("%1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
         } else if (method == QLatin1String("queue")) {
@@ -496,6 +506,24 @@ public:
     }
 };
 
+// Printable ASCII at random, the same on every run.
+QString randomAscii(int length)
+{
+    QRandomGenerator generator(20261213);
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QLatin1Char(char(' ' + generator.bounded(95)));
+    return text;
+}
+
+// The first count characters (code points) of a text.
+QString firstCharacters(const QString &text, int count)
+{
+    const QList<uint> points = text.toUcs4();
+    return QString::fromUcs4(
+        reinterpret_cast<const char32_t *>(points.constData()), std::min<qsizetype>(count, points.size()));
+}
+
 double rate(qsizetype characters, const Run &run) { return run.seconds > 0 ? characters / run.seconds : 0.0; }
 
 } // namespace
@@ -521,17 +549,17 @@ int main(int argc, char *argv[])
     QString ascii;
     for (char c = ' '; c <= '~'; ++c)
         ascii += QLatin1Char(c);
-    const QStringList bigMethods
-        = { QStringLiteral("engine"), QStringLiteral("queue"), QStringLiteral("burst"), QStringLiteral("xdotool0") };
-    const QStringList smallMethods
-        = { QStringLiteral("engine"), QStringLiteral("burst"), QStringLiteral("xdotool0"), QStringLiteral("xdotool") };
-    const QString unicode = QStringLiteral("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 … ");
+    // The program's path from the click: PasteTag's queue on its worker
+    // thread, beside a bare burst of the same text in the same run.
+    const QStringList methods = { QStringLiteral("queue"), QStringLiteral("burst") };
+    const QString unicodeWords
+        = QStringLiteral("Café naïve façade Ærø über Straße señor ½ ± × ÷ ° µ ¿ ¡ « » € – 中文 日本語 😀 🎉 ");
     const std::vector<Sample> samples = {
-        { QStringLiteral("table 99x99"), QStringLiteral("us"), *buildTable(u"99", u"99", QString(), false),
-            bigMethods },
-        { QStringLiteral("ASCII x10 us"), QStringLiteral("us"), ascii.repeated(10), smallMethods },
-        { QStringLiteral("ASCII x10 de"), QStringLiteral("de"), ascii.repeated(10), smallMethods },
-        { QStringLiteral("Unicode x10"), QStringLiteral("us"), unicode.repeated(10), smallMethods },
+        { QStringLiteral("table 99x99"), QStringLiteral("us"), *buildTable(u"99", u"99", QString(), false), methods },
+        { QStringLiteral("ASCII 5000"), QStringLiteral("us"), firstCharacters(randomAscii(5000), 5000), methods },
+        { QStringLiteral("Unicode 5000"), QStringLiteral("us"), firstCharacters(unicodeWords.repeated(100), 5000),
+            methods },
+        { QStringLiteral("ASCII de 2000"), QStringLiteral("de"), randomAscii(2000), { QStringLiteral("queue") } },
     };
 
     std::printf("%-10s %-13s %-8s %6s %8s %8s %-5s %7s %7s %7s  %s\n", "editor", "text", "method", "chars", "seconds",
@@ -565,21 +593,20 @@ int main(int argc, char *argv[])
             }
         }
 
-    std::printf("\nrate / bare burst rate\n%-10s %-13s %7s %7s %9s %8s\n", "editor", "text", "engine", "queue",
-        "xdotool0", "xdotool");
-    for (const QString &editor : editors)
-        for (const Sample &sample : samples) {
-            const QString key = editor + u'|' + sample.name + u'|';
-            if (!rates.count(key + QStringLiteral("burst")))
-                continue;
-            const double base = rates[key + QStringLiteral("burst")];
-            const auto ratio = [&](const char *method) {
-                const auto found = rates.find(key + QLatin1String(method));
-                return found == rates.end() ? QStringLiteral("-") : QString::number(found->second / base, 'f', 2);
-            };
-            std::printf("%-10s %-13s %7s %7s %9s %8s\n", qPrintable(editor), qPrintable(sample.name),
-                qPrintable(ratio("engine")), qPrintable(ratio("queue")), qPrintable(ratio("xdotool0")),
-                qPrintable(ratio("xdotool")));
-        }
+    std::printf("\nper editor: the program from the click vs a bare XTest burst, and Unicode vs ASCII\n");
+    std::printf("%-10s %12s %12s %7s %12s %12s %7s\n", "editor", "99x99 chars/s", "burst chars/s", "ratio",
+        "ASCII chars/s", "Unicode ch/s", "ratio");
+    const auto figure = [&](const QString &key) {
+        const auto found = rates.find(key);
+        return found == rates.end() ? 0.0 : found->second;
+    };
+    for (const QString &editor : editors) {
+        const double table = figure(editor + QStringLiteral("|table 99x99|queue"));
+        const double burst = figure(editor + QStringLiteral("|table 99x99|burst"));
+        const double ascii5000 = figure(editor + QStringLiteral("|ASCII 5000|queue"));
+        const double unicode5000 = figure(editor + QStringLiteral("|Unicode 5000|queue"));
+        std::printf("%-10s %12.0f %12.0f %7.2f %12.0f %12.0f %7.2f\n", qPrintable(editor), table, burst,
+            burst > 0 ? table / burst : 0.0, ascii5000, unicode5000, ascii5000 > 0 ? unicode5000 / ascii5000 : 0.0);
+    }
     return 0;
 }

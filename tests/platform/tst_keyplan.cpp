@@ -5,6 +5,7 @@
 #include "platform/x11/keyplan.h"
 
 #include <QTest>
+#include <array>
 #include <map>
 #include <set>
 #include <xkbcommon/xkbcommon.h>
@@ -52,19 +53,22 @@ KeymapModel keymap(std::vector<int> spare)
 // What typing the plan would produce: Enter and Tab as "\n" and "\t".
 QString replay(const KeyPlan &plan, const KeymapModel &map, int activeGroup)
 {
-    std::map<int, Keysym> boundNow;
+    // A spare keycode carries a symbol per level; a lone one serves both.
+    std::map<int, std::array<Keysym, 2>> boundNow;
     QString produced;
     for (const PlanStep &step : plan.steps) {
-        std::set<int> boundInStep;
+        std::set<std::pair<int, int>> boundInStep;
         for (const SpareBinding &binding : step.bindings) {
-            if (!boundInStep.insert(binding.keycode).second)
+            if (!boundInStep.insert({ binding.keycode, binding.level }).second)
                 return QStringLiteral("<slot bound twice in one step>");
-            boundNow[binding.keycode] = binding.keysym;
+            boundNow[binding.keycode][std::size_t(binding.level)] = binding.keysym;
         }
         for (const KeyStroke &stroke : step.strokes) {
             Keysym keysym = 0;
             if (boundNow.count(stroke.keycode)) {
-                keysym = boundNow[stroke.keycode];
+                const std::array<Keysym, 2> &levels = boundNow[stroke.keycode];
+                const std::size_t level = (stroke.modifiers & Shift) ? 1 : 0;
+                keysym = levels[level] ? levels[level] : levels[1 - level];
             } else {
                 for (const KeyDefinition &k : map.keys) {
                     if (k.keycode != stroke.keycode)
@@ -202,16 +206,24 @@ void TestKeyPlan::replaysExactly()
 
 void TestKeyPlan::missingCharactersShareFewSpareKeys()
 {
-    // é and ü fill both keys; ñ then takes the older é slot, and é comes back
-    // on the other: both rebindings wait for a new step.
-    const KeyPlan plan = planKeys(QStringLiteral("éüñé"), keymap({ 200, 201 }), 0);
+    // One spare keycode gives two slots, the second with Shift: é and ü fill
+    // them; ñ then needs a new step and takes the slot of ü, which never
+    // comes back, so é stays where it is.
+    const KeyPlan plan = planKeys(QStringLiteral("éüñé"), keymap({ 200 }), 0);
     QCOMPARE(plan.steps.size(), std::size_t(2));
-    QCOMPARE(plan.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9 }, { 201, 0xfc } }));
-    QCOMPARE(plan.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1 }, { 201, 0xe9 } }));
+    QCOMPARE(plan.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 }, { 200, 0xfc, 1 } }));
+    QCOMPARE(plan.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1, 1 } }));
+    QCOMPARE(allStrokes(plan).back(), (KeyStroke { 200, 0, ActiveGroup, 4 }));
     // A character already bound is typed again without rebinding.
-    const KeyPlan repeated = planKeys(QStringLiteral("éüéüéü"), keymap({ 200, 201 }), 0);
+    const KeyPlan repeated = planKeys(QStringLiteral("éüéüéü"), keymap({ 200 }), 0);
     QCOMPARE(repeated.steps.size(), std::size_t(1));
     QCOMPARE(repeated.steps[0].bindings.size(), std::size_t(2));
+    // Without a Shift key to hold, a keycode carries one character.
+    KeymapModel noShift = keymap({ 200, 201 });
+    noShift.modifierKeys[0] = 0;
+    const KeyPlan single = planKeys(QStringLiteral("éüñ"), noShift, 0);
+    QCOMPARE(single.steps.size(), std::size_t(2));
+    QCOMPARE(single.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1, 0 } }));
 }
 
 void TestKeyPlan::stopsWhereNoSpareKeyIsLeft()

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QStringView>
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <xkbcommon/xkbcommon.h>
 
 namespace Tavix::X11 {
@@ -83,62 +85,100 @@ private:
     QHash<quint32, Choice> named;
 };
 
-// The spare keycodes and what each currently carries.
+constexpr unsigned ShiftModifier = 0x01;
+
+struct SpareKey {
+    int keycode = 0;
+    unsigned modifiers = 0;
+};
+
+// The spare keycode slots and what each currently carries.
 class SparePool {
 public:
-    explicit SparePool(const std::vector<int> &keycodes)
-        : entries(keycodes.size())
+    // nextUse(keysym, position): where the text next needs keysym at or
+    // after position, or the text's length when never again.
+    SparePool(const KeymapModel &keymap, std::function<qsizetype(Keysym, qsizetype)> nextUse_)
+        : nextUse(std::move(nextUse_))
     {
-        for (std::size_t i = 0; i < keycodes.size(); ++i)
-            entries[i].keycode = keycodes[i];
+        const int levels = keymap.canHold(ShiftModifier) ? 2 : 1;
+        for (int level = 0; level < levels; ++level)
+            for (int keycode : keymap.spareKeycodes)
+                entries.push_back({ keycode, level });
     }
 
-    // The keycode carrying keysym for use in the plan's last step, adding a
-    // binding (and a new step when every slot is in use there); 0 when there
-    // are no spare keycodes at all.
-    int keycodeFor(Keysym keysym, KeyPlan &plan)
+    // The slot carrying keysym for use in the plan's last step, adding a
+    // binding (and a new step when every slot is in use there); a keycode of
+    // 0 when there are no spare keycodes at all.
+    SpareKey keyFor(Keysym keysym, qsizetype position, KeyPlan &plan)
     {
         if (entries.empty())
-            return 0;
-        const std::size_t stepIndex = plan.steps.size() - 1;
+            return {};
+        const std::ptrdiff_t stepIndex = std::ptrdiff_t(plan.steps.size() - 1);
         Slot *chosen = nullptr;
         for (Slot &slot : entries)
             if (slot.keysym == keysym)
                 chosen = &slot;
         if (!chosen) {
-            chosen = leastRecentlyUsedOutside(stepIndex);
+            chosen = latestNeededOutside(stepIndex, position);
             if (!chosen) {
                 plan.steps.emplace_back();
-                return keycodeFor(keysym, plan);
+                return keyFor(keysym, position, plan);
             }
             chosen->keysym = keysym;
-            plan.steps.back().bindings.push_back({ chosen->keycode, keysym });
+            plan.steps.back().bindings.push_back({ chosen->keycode, keysym, chosen->level });
         }
         chosen->lastStep = std::ptrdiff_t(plan.steps.size() - 1);
-        chosen->lastUse = ++useCounter;
-        return chosen->keycode;
+        return { chosen->keycode, chosen->level ? ShiftModifier : 0u };
     }
 
 private:
     struct Slot {
         int keycode = 0;
+        int level = 0;
         Keysym keysym = 0;
         std::ptrdiff_t lastStep = -1;
-        quint64 lastUse = 0;
     };
 
-    Slot *leastRecentlyUsedOutside(std::size_t stepIndex)
+    // A free slot first, else the one whose character the text needs again
+    // latest, among the slots the current step does not use.
+    Slot *latestNeededOutside(std::ptrdiff_t stepIndex, qsizetype position)
     {
         Slot *best = nullptr;
-        for (Slot &slot : entries)
-            if (slot.lastStep != std::ptrdiff_t(stepIndex) && (!best || slot.lastUse < best->lastUse))
+        qsizetype bestUse = -1;
+        for (Slot &slot : entries) {
+            if (slot.lastStep == stepIndex)
+                continue;
+            if (slot.keysym == 0)
+                return &slot;
+            const qsizetype use = nextUse(slot.keysym, position);
+            if (use > bestUse) {
                 best = &slot;
+                bestUse = use;
+            }
+        }
         return best;
     }
 
+    std::function<qsizetype(Keysym, qsizetype)> nextUse;
     std::vector<Slot> entries;
-    quint64 useCounter = 0;
 };
+
+// What each character of the text stands for: its keysym, how many UTF-16
+// units it takes, and whether it is typed at all.
+struct TextCharacter {
+    char32_t codePoint = 0;
+    qsizetype width = 1;
+};
+
+TextCharacter characterAt(QStringView text, qsizetype position)
+{
+    const QStringView rest = text.mid(position);
+    if (rest.front().isHighSurrogate() && rest.size() > 1 && rest[1].isLowSurrogate())
+        return { QChar::surrogateToUcs4(rest[0], rest[1]), 2 };
+    if (rest.front() == u'\r' && rest.size() > 1 && rest[1] == u'\n')
+        return { U'\r', 2 }; // one Enter for the pair
+    return { rest.front().unicode(), 1 };
+}
 
 } // namespace
 
@@ -147,22 +187,32 @@ Keysym keysymForCharacter(char32_t character) { return xkb_utf32_to_keysym(chara
 KeyPlan planKeys(const QString &text, const KeymapModel &keymap, int activeGroup)
 {
     const KeyIndex index(keymap, activeGroup);
-    SparePool pool(keymap.spareKeycodes);
+    // Where each character the map lacks occurs, for choosing which spare
+    // slot to give up.
+    QHash<Keysym, std::vector<qsizetype>> occurrences;
+    for (qsizetype position = 0; position < text.size();) {
+        const TextCharacter character = characterAt(text, position);
+        if (character.codePoint >= 0x20 && character.codePoint != 0x7f && !index.forCharacter(character.codePoint))
+            if (const Keysym keysym = keysymForCharacter(character.codePoint))
+                occurrences[keysym].push_back(position);
+        position += character.width;
+    }
+    const auto nextUse = [&](Keysym keysym, qsizetype position) {
+        const auto found = occurrences.constFind(keysym);
+        if (found == occurrences.constEnd())
+            return text.size();
+        const auto next = std::lower_bound(found->begin(), found->end(), position);
+        return next == found->end() ? text.size() : *next;
+    };
+    SparePool pool(keymap, nextUse);
     KeyPlan plan;
     plan.steps.emplace_back();
 
     qsizetype position = 0;
     while (position < text.size()) {
-        const QStringView rest = QStringView(text).mid(position);
-        char32_t cp = rest.front().unicode();
-        qsizetype width = 1;
-        if (rest.front().isHighSurrogate() && rest.size() > 1 && rest[1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(rest[0], rest[1]);
-            width = 2;
-        } else if (cp == '\r' && rest.size() > 1 && rest[1] == u'\n') {
-            width = 2; // one Enter for the pair
-        }
-        const qsizetype end = position + width;
+        const TextCharacter character = characterAt(text, position);
+        const char32_t cp = character.codePoint;
+        const qsizetype end = position + character.width;
 
         Keysym keysym = 0;
         const Choice *choice = nullptr;
@@ -189,10 +239,10 @@ KeyPlan planKeys(const QString &text, const KeymapModel &keymap, int activeGroup
         if (choice) {
             plan.steps.back().strokes.push_back({ choice->keycode, choice->modifiers, choice->group, end });
         } else {
-            const int keycode = pool.keycodeFor(keysym, plan);
-            if (keycode == 0)
+            const SpareKey key = pool.keyFor(keysym, position, plan);
+            if (key.keycode == 0)
                 break;
-            plan.steps.back().strokes.push_back({ keycode, 0, ActiveGroup, end });
+            plan.steps.back().strokes.push_back({ key.keycode, key.modifiers, ActiveGroup, end });
         }
         position = end;
         plan.plannedUpTo = end;

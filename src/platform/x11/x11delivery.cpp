@@ -59,18 +59,22 @@ private:
     Window window = 0;
 };
 
-} // namespace
-
-bool X11Delivery::stopKeyDown()
+// The user holds Escape down to stop typing.
+bool escapeDown(Display *dpy)
 {
-    const std::unique_ptr<X11Connection> connection = X11Connection::open();
-    if (!connection)
-        return false;
-    const KeyCode escape = XKeysymToKeycode(connection->display(), XK_Escape);
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
     char keys[32] = {};
-    XQueryKeymap(connection->display(), keys);
-    return escape && !connection->lost() && (keys[escape / 8] & (1 << (escape % 8)));
+    XQueryKeymap(dpy, keys);
+    return escape && (keys[escape / 8] & (1 << (escape % 8)));
 }
+
+bool isMapped(X11Connection &connection, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(connection.display(), window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+} // namespace
 
 std::vector<unsigned long> ownTopLevelWindows()
 {
@@ -87,15 +91,25 @@ std::vector<unsigned long> ownTopLevelWindows()
     return windows;
 }
 
-QStringList X11Delivery::windowTitles() { return {}; }
+QStringList X11Delivery::windowTitles()
+{
+    const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return {};
+    QStringList titles;
+    for (const TopLevelWindow &window : listTopLevelWindows(*connection, ownTopLevelWindows()))
+        if (!window.title.isEmpty() && isMapped(*connection, window.window))
+            titles.append(window.title);
+    connection->takeError(); // a window may vanish while we look
+    return titles;
+}
 
 DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor)
 {
-    if (monitor.stopRequested() || stopKeyDown()) {
-        DeliveryResult stopped;
-        stopped.stopped = true;
+    DeliveryResult stopped;
+    stopped.stopped = true;
+    if (monitor.stopRequested())
         return stopped;
-    }
     const std::unique_ptr<X11Connection> connection = X11Connection::open();
     if (!connection)
         return failure(DeliveryError::NoDisplay, "cannot open the X display");
@@ -104,6 +118,8 @@ DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &t
         return failure(DeliveryError::NoDisplay, "the X server has no XTEST extension");
     if (!hasXkb(dpy))
         return failure(DeliveryError::NoDisplay, "the X server has no XKEYBOARD extension");
+    if (escapeDown(dpy))
+        return stopped;
 
     const std::optional<Window> target = findWindowByTitle(*connection, windowTitle, ownTopLevelWindows());
     if (connection->lost())
@@ -121,6 +137,10 @@ DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &t
     // Plan on the keyboard as it is; if someone changes the layout while we
     // type, plan the rest again on the new one.
     qsizetype done = 0;
+    const auto afterBatch = [&](qsizetype typedUpTo) {
+        monitor.progressed(done + typedUpTo);
+        return !monitor.stopRequested() && !escapeDown(dpy);
+    };
     for (int round = 0;; ++round) {
         const std::optional<KeymapModel> keymap = readKeymap(dpy);
         if (!keymap)
@@ -134,16 +154,20 @@ DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &t
             KeySender sender(*connection, *keymap, state, *target);
             if (round == 0)
                 sender.neutraliseHeldModifiers();
-            outcome = sender.type(plan, focus);
+            outcome = sender.type(plan, focus, afterBatch);
         }
         if (connection->lost())
             return { DeliveryError::TypingFailed, done + outcome.typedUpTo,
                 QStringLiteral("connection to the display lost") };
+        if (outcome.stopped && done + outcome.typedUpTo < text.size()) {
+            stopped.typedCharacters = done + outcome.typedUpTo;
+            return stopped;
+        }
         if (outcome.keyboardChanged && round < MaxReplans) {
             done += outcome.typedUpTo;
             continue;
         }
-        if (!outcome.failure.isEmpty())
+        if (!outcome.failure.isEmpty() && !outcome.stopped)
             return { DeliveryError::TypingFailed, done + outcome.typedUpTo, outcome.failure };
         if (plan.plannedUpTo < rest.size())
             return failure(DeliveryError::TypingFailed, "no spare keycode for a character", done + plan.plannedUpTo);

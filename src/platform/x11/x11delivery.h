@@ -13,7 +13,6 @@ class X11Delivery final : public KeyboardDelivery {
 public:
     DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
     QStringList windowTitles() override;
-    bool stopKeyDown();
 };
 
 // The X windows of this application's own top-level widgets, never targets.

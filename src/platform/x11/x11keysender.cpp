@@ -10,8 +10,10 @@ namespace Tavix::X11 {
 
 namespace {
 
-// Keys sent between two checks that the focus is still in the target.
-constexpr int BatchSize = 48;
+// Keys sent between two checks that the focus is still in the target, the
+// progress report and the look at Stop: a few dozen milliseconds of typing.
+// Editors take long runs of keys faster than short ones.
+constexpr int BatchSize = 128;
 // How long a user gets to let go of Shift, Ctrl, Alt or Super.
 constexpr std::chrono::milliseconds ReleaseGrace(300);
 
@@ -124,15 +126,48 @@ void KeySender::lockGroup(int group)
 
 void KeySender::bind(const std::vector<SpareBinding> &bindings)
 {
-    Display *dpy = connection.display();
+    std::set<int> changed;
     for (const SpareBinding &binding : bindings) {
-        // The same symbol on both levels, so that no modifier changes it.
-        KeySym symbols[2] = { KeySym(binding.keysym), KeySym(binding.keysym) };
-        XChangeKeyboardMapping(dpy, binding.keycode, 2, symbols, 1);
-        bound.insert(binding.keycode);
+        bound[binding.keycode][std::size_t(binding.level)] = binding.keysym;
+        changed.insert(binding.keycode);
+    }
+    writeSpareKeys(changed);
+    // Clients take in the new map some time after its notice; keys sent
+    // before they have would still be read with the old one.
+    pacer.mapChanged();
+}
+
+void KeySender::writeSpareKeys(const std::set<int> &keycodes)
+{
+    Display *dpy = connection.display();
+    const std::set<int> spare(keymap.spareKeycodes.begin(), keymap.spareKeycodes.end());
+    // Every change makes each client read the keyboard map again, which
+    // takes a terminal milliseconds: neighbouring spare keys go in one.
+    std::vector<std::pair<int, int>> runs;
+    for (int keycode : keycodes) {
+        bool joins = !runs.empty();
+        for (int between = joins ? runs.back().second + 1 : keycode; joins && between < keycode; ++between)
+            joins = spare.count(between) > 0;
+        if (joins)
+            runs.back().second = keycode;
+        else
+            runs.push_back({ keycode, keycode });
+    }
+    for (const auto &[first, last] : runs) {
+        std::vector<KeySym> symbols;
+        for (int keycode = first; keycode <= last; ++keycode) {
+            // A level of its own for each symbol; a lone symbol on both
+            // levels, so that the server does not make up a capital for the
+            // second. Keys of ours no longer bound go back to none.
+            const auto found = bound.find(keycode);
+            const std::array<Keysym, 2> levels = found == bound.end() ? std::array<Keysym, 2> {} : found->second;
+            symbols.push_back(levels[0] ? levels[0] : levels[1]);
+            symbols.push_back(levels[1] ? levels[1] : levels[0]);
+        }
+        XChangeKeyboardMapping(dpy, first, 2, symbols.data(), last - first + 1);
     }
     // The server has the new map once it answers; the target is told by a
-    // MappingNotify that it reads before the keys that follow.
+    // MappingNotify.
     XSync(dpy, False);
     XEvent event;
     while (XCheckTypedEvent(dpy, MappingNotify, &event))
@@ -166,7 +201,7 @@ bool KeySender::keyboardChangedByOthers()
     return false;
 }
 
-TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus)
+TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus, const BatchHook &afterBatch)
 {
     TypingOutcome outcome;
     qsizetype sentUpTo = 0;
@@ -188,6 +223,10 @@ TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus)
         if (keyboardChangedByOthers()) {
             outcome.keyboardChanged = true;
             outcome.failure = QStringLiteral("the keyboard layout changed");
+            return false;
+        }
+        if (!afterBatch(sentUpTo)) {
+            outcome.stopped = true;
             return false;
         }
         return true;
@@ -230,10 +269,11 @@ void KeySender::restore()
     lockGroup(ActiveGroup);
     if (!bound.empty()) {
         pacer.drain();
-        for (int keycode : bound) {
-            KeySym none[2] = { NoSymbol, NoSymbol };
-            XChangeKeyboardMapping(dpy, keycode, 2, none, 1);
-        }
+        std::set<int> keycodes;
+        for (const auto &entry : bound)
+            keycodes.insert(entry.first);
+        bound.clear();
+        writeSpareKeys(keycodes);
     }
     if (original.lockedModifiers)
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, original.lockedModifiers);

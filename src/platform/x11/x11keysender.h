@@ -14,6 +14,9 @@
 #include "platform/x11/x11pacer.h"
 
 #include <QString>
+#include <array>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace Tavix::X11 {
@@ -24,7 +27,11 @@ struct TypingOutcome {
     // Someone else changed the layout or the keyboard map while we typed:
     // the rest must be planned again on the new keyboard.
     bool keyboardChanged = false;
+    bool stopped = false; // the hook asked to stop
 };
+
+// Called after every batch with the text position typed so far; false stops.
+using BatchHook = std::function<bool(qsizetype typedUpTo)>;
 
 class KeySender {
 public:
@@ -35,7 +42,7 @@ public:
 
     // Waits briefly for modifiers the user still holds, then releases them.
     void neutraliseHeldModifiers();
-    TypingOutcome type(const KeyPlan &plan, FocusCheck &focus);
+    TypingOutcome type(const KeyPlan &plan, FocusCheck &focus, const BatchHook &afterBatch);
 
 private:
     void press(int keycode);
@@ -43,6 +50,8 @@ private:
     void holdModifiers(unsigned modifiers);
     void lockGroup(int group);
     void bind(const std::vector<SpareBinding> &bindings);
+    // Writes what the given spare keycodes carry now (none once unbound).
+    void writeSpareKeys(const std::set<int> &keycodes);
     void restore();
     bool keyboardChangedByOthers();
     void dropKeyboardEvents();
@@ -52,7 +61,7 @@ private:
     KeyboardState original;
     TargetPacer pacer;
     std::set<int> pressed;
-    std::set<int> bound;
+    std::map<int, std::array<Keysym, 2>> bound; // spare keycodes and the symbols we gave them
     unsigned heldModifiers = 0;
     int lockedGroup;
     int xkbEventBase = -1;

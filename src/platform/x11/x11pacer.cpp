@@ -1,13 +1,17 @@
+// Qt first: Xlib's macros would break its headers.
+#include <QDir>
+#include <QFile>
+
 #include "platform/x11/x11pacer.h"
 
 #include "platform/x11/x11events.h"
 #include "platform/x11/x11properties.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <algorithm>
-#include <mutex>
-#include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace Tavix::X11 {
 
@@ -16,6 +20,10 @@ namespace {
 // A client busy with a large backlog may take a while to reach a ping; one
 // that never answers within this is treated as not answering at all.
 constexpr std::chrono::milliseconds PingPatience(3000);
+// Batches sent ahead of the one the target last confirmed. Editors handle a
+// long run of keys faster than a trickle (they redraw less often), yet what
+// is in flight still arrives after a Stop.
+constexpr long BatchesInFlight = 3;
 // Some clients list _NET_WM_PING yet never answer it: the first ping, which
 // follows a single small batch, shows which kind the target is.
 constexpr std::chrono::milliseconds FirstPingPatience(300);
@@ -26,25 +34,51 @@ constexpr std::chrono::milliseconds FirstPingPatience(300);
 constexpr std::chrono::milliseconds SettleBase(150);
 constexpr int SettleKeysPerSecond = 2000;
 
-// Windows found not to answer their pings. A long text is typed in several
-// deliveries; each must not wait again for a ping that never comes.
-std::mutex silentMutex;
-std::set<Window> &silentWindows()
+// How long a busy local client may take to work through what it was sent.
+constexpr std::chrono::milliseconds IdlePatience(10000);
+// A client counts as idle once its CPU time stood still this long, twice.
+// Shorter spans mistook the round trips in which a client fetches the new
+// keyboard map for idleness.
+constexpr std::chrono::milliseconds IdleProbe(10);
+
+// The process of the client that owns the window, when it runs here.
+long localClientPid(X11Connection &connection, Window window)
 {
-    static std::set<Window> windows;
-    return windows;
+    const std::vector<unsigned long> pid
+        = readProperty(connection, window, connection.atom("_NET_WM_PID"), XA_CARDINAL);
+    if (pid.empty())
+        return 0;
+    XTextProperty machine {};
+    char host[256] = {};
+    if (!XGetWMClientMachine(connection.display(), window, &machine) || !machine.value
+        || gethostname(host, sizeof host - 1) != 0)
+        return 0;
+    const bool here = QByteArray(reinterpret_cast<const char *>(machine.value), int(machine.nitems)) == host;
+    XFree(machine.value);
+    return here && QFile::exists(QStringLiteral("/proc/%1").arg(pid.front())) ? long(pid.front()) : 0;
 }
 
-bool knownSilent(Window window)
+// CPU time of every thread of a process, in nanoseconds, while none of them
+// is running or waiting to run; -1 when one is, or the process is gone.
+long long idleCpuNanoseconds(long pid)
 {
-    std::lock_guard lock(silentMutex);
-    return silentWindows().count(window) > 0;
-}
-
-void rememberSilent(Window window)
-{
-    std::lock_guard lock(silentMutex);
-    silentWindows().insert(window);
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return -1;
+    long long total = 0;
+    for (const QString &thread : threads) {
+        QFile stat(tasks + u'/' + thread + QStringLiteral("/stat"));
+        QFile schedstat(tasks + u'/' + thread + QStringLiteral("/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue; // a thread that just ended
+        const QByteArray fields = stat.readAll();
+        const qsizetype close = fields.lastIndexOf(')');
+        if (close < 0 || close + 2 >= fields.size() || fields[close + 2] == 'R')
+            return -1;
+        total += schedstat.readLine().split(' ').value(0).toLongLong();
+    }
+    return total;
 }
 
 } // namespace
@@ -56,7 +90,8 @@ TargetPacer::TargetPacer(X11Connection &connection_, Window target_)
 {
     for (unsigned long protocol : readProperty(connection, target, connection.atom("WM_PROTOCOLS"), XA_ATOM))
         pings = pings || protocol == pingAtom;
-    pings = pings && !knownSilent(target);
+    clientPid = localClientPid(connection, target);
+    connection.takeError();
     if (pings) // the answer goes to the root window
         XSelectInput(connection.display(), connection.root(), SubstructureNotifyMask);
 }
@@ -136,13 +171,12 @@ void TargetPacer::batchSent(int keys)
         XSync(connection.display(), False);
         return;
     }
-    const long previous = lastSent;
     sendPing();
-    if (previous > 0 && !waitForAnswer(previous, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
+    const long awaited = lastSent - (BatchesInFlight - 1);
+    if (awaited > 0 && !waitForAnswer(awaited, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
         pings = false;
-        rememberSilent(target);
     } else
-        keysSinceAnswer = keys;
+        keysSinceAnswer = keys * BatchesInFlight;
 }
 
 void TargetPacer::drain()
@@ -160,11 +194,47 @@ void TargetPacer::drain()
             return;
         }
         pings = false;
-        rememberSilent(target);
     }
     XSync(connection.display(), False);
-    std::this_thread::sleep_for(SettleBase + std::chrono::milliseconds(keysSinceAnswer * 1000 / SettleKeysPerSecond));
+    waitUntilSettled();
     keysSinceAnswer = 0;
 }
 
+void TargetPacer::mapChanged()
+{
+    if (connection.lost())
+        return;
+    if (pings) {
+        sendPing(); // answered once the notice before it was handled
+        if (waitForAnswer(lastSent, PingPatience))
+            return;
+        pings = false;
+    }
+    XSync(connection.display(), False);
+    waitUntilSettled();
+}
+
+void TargetPacer::waitUntilSettled()
+{
+    if (clientPid == 0) {
+        // Elsewhere: allow for its backlog at the slowest rate we expect.
+        std::this_thread::sleep_for(
+            SettleBase + std::chrono::milliseconds(keysSinceAnswer * 1000 / SettleKeysPerSecond));
+        return;
+    }
+    // The server has passed our keys on; the client sleeps only once it has
+    // read and handled them all. A runnable client the scheduler has not
+    // yet reached counts as busy.
+    const auto deadline = std::chrono::steady_clock::now() + IdlePatience;
+    long long before = -1;
+    int still = 0;
+    while (still < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(IdleProbe);
+        const long long now = idleCpuNanoseconds(clientPid);
+        still = now >= 0 && now == before ? still + 1 : 0;
+        before = now;
+        if (!QFile::exists(QStringLiteral("/proc/%1").arg(clientPid)))
+            return;
+    }
+}
 } // namespace Tavix::X11

@@ -1,11 +1,12 @@
 #pragma once
 // Keeps the typing in step with the target: after each batch of keys a
 // _NET_WM_PING goes to the target's client, which answers only once it has
-// read everything sent before it. With one batch in flight the target never
-// falls far behind, and before a spare keycode is rebound or restored we know
+// read everything sent before it. With a few batches in flight the target
+// never falls far behind, and before a spare keycode is rebound or restored we know
 // the keys that used it were taken. Clients that do not answer pings (xterm)
-// are paced by the server round-trip alone, and given a pause to settle
-// before the keyboard map changes under them.
+// are paced by the server round-trip alone; before the keyboard map changes
+// under them we wait until the client process, when it runs on this machine,
+// has gone idle, which it does only once it has handled all its input.
 
 #include "platform/x11/x11connection.h"
 
@@ -22,6 +23,9 @@ public:
     void batchSent(int keys);
     // Waits until the target has taken every key sent so far.
     void drain();
+    // Call after changing the keyboard map: waits until the target has
+    // taken in the change, so that the keys that follow read right.
+    void mapChanged();
     bool answersPings() const { return pings; }
 
 private:
@@ -29,11 +33,13 @@ private:
     bool waitForAnswer(long id, std::chrono::milliseconds limit);
     bool isAnswer(const XEvent &event) const;
     void discardOtherEvents();
+    void waitUntilSettled();
 
     X11Connection &connection;
     Window target;
     Atom pingAtom;
     bool pings = false;
+    long clientPid = 0; // the target's process when it runs on this machine
     long lastSent = 0;
     long lastAnswered = 0;
     int keysSinceAnswer = 0;

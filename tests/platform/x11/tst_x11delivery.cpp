@@ -4,6 +4,7 @@
 // Qt first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,9 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
     return true;
 }
 
+// A monitor that never stops the delivery.
+DeliveryMonitor quiet;
+
 } // namespace
 
 class TestX11Delivery : public QObject {
@@ -63,6 +67,11 @@ private slots:
     void otherLayouts_data();
     void otherLayouts();
     void stopsWhenFocusMoves();
+    void arrivesWithoutPauses_data();
+    void arrivesWithoutPauses();
+    void stopsWhenAsked_data();
+    void stopsWhenAsked();
+    void listsWindowTitles();
     void followsLayoutSwitchedMidway();
 
 private:
@@ -70,6 +79,7 @@ private:
     bool startWindowManager();
     Window makeWindow(const QByteArray &title, unsigned long pid);
     void typeAndExpect(const QString &text, const QString &expected);
+    void startSink();
     QByteArray sinkContents() const;
 
     QTemporaryDir dir;
@@ -242,7 +252,8 @@ void TestX11Delivery::findsWindowsUnderWindowManager()
 void TestX11Delivery::refusesWhenNoWindowMatches()
 {
     X11Delivery delivery;
-    const DeliveryResult result = delivery.deliver(QStringLiteral("No Window Is Called This"), QStringLiteral("abc"));
+    const DeliveryResult result
+        = delivery.deliver(QStringLiteral("No Window Is Called This"), QStringLiteral("abc"), quiet);
     QCOMPARE(int(result.error), int(DeliveryError::WindowNotFound));
     QCOMPARE(result.typedCharacters, 0);
 }
@@ -253,9 +264,7 @@ QByteArray TestX11Delivery::sinkContents() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Types into a terminal that copies its raw input into a file: every byte
-// the keys produce lands there unchanged (Enter as CR).
-void TestX11Delivery::typeAndExpect(const QString &text, const QString &expected)
+void TestX11Delivery::startSink()
 {
     if (xterm.state() == QProcess::NotRunning) {
         if (openbox.state() == QProcess::NotRunning)
@@ -270,9 +279,16 @@ void TestX11Delivery::typeAndExpect(const QString &text, const QString &expected
                 QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > '%1'").arg(sinkPath) });
         QVERIFY(waitFor([&] { return findWindowByTitle(*x, sinkTitle, {}).has_value() && QFile::exists(sinkPath); }));
     }
+}
+
+// Types into a terminal that copies its raw input into a file: every byte
+// the keys produce lands there unchanged (Enter as CR).
+void TestX11Delivery::typeAndExpect(const QString &text, const QString &expected)
+{
+    startSink();
     const qsizetype before = sinkContents().size();
     X11Delivery delivery;
-    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     QVERIFY2(result.ok(), qPrintable(result.detail));
     QCOMPARE(result.typedCharacters, text.size());
     const QByteArray wanted = expected.toUtf8();
@@ -375,7 +391,7 @@ void TestX11Delivery::stopsWhenFocusMoves()
         XCloseDisplay(dpy);
     });
     X11Delivery delivery;
-    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     thief.join();
     QCOMPARE(int(result.error), int(DeliveryError::TypingFailed));
     QVERIFY(result.typedCharacters > 0 && result.typedCharacters < text.size());
@@ -407,7 +423,7 @@ void TestX11Delivery::followsLayoutSwitchedMidway()
         XCloseDisplay(dpy);
     });
     X11Delivery delivery;
-    const DeliveryResult result = delivery.deliver(sinkTitle, text);
+    const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     user.join();
     XkbStateRec state {};
     XkbGetState(x->display(), XkbUseCoreKbd, &state);
@@ -423,6 +439,186 @@ void TestX11Delivery::followsLayoutSwitchedMidway()
     QVERIFY2(wrong <= 200, qPrintable(QString::number(wrong)));
     QVERIFY(arrived.endsWith(text.right(text.size() / 2).toLatin1()));
     QCOMPARE(int(state.locked_group), 1); // the user's choice stands
+}
+
+// The whole keyboard map with the locked group and modifiers, as text.
+QByteArray keyboardDump()
+{
+    QProcess xkbcomp;
+    xkbcomp.start(QStringLiteral("xkbcomp"),
+        { QStringLiteral("-xkb"), QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-") });
+    xkbcomp.waitForFinished();
+    Display *dpy = XOpenDisplay(nullptr);
+    XkbStateRec state {};
+    XkbGetState(dpy, XkbUseCoreKbd, &state);
+    XCloseDisplay(dpy);
+    return xkbcomp.readAllStandardOutput()
+        + QByteArray("\nlocked group %1, locked modifiers %2, latched %3\n")
+              .replace("%1", QByteArray::number(state.locked_group))
+              .replace("%2", QByteArray::number(state.locked_mods))
+              .replace("%3", QByteArray::number(state.latched_mods));
+}
+
+// Random text over an alphabet, the same on every run.
+QString randomText(const QString &alphabet, int length, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QList<uint> points = alphabet.toUcs4();
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        const char32_t point = points[generator.bounded(int(points.size()))];
+        text += QString::fromUcs4(&point, 1);
+    }
+    return text;
+}
+
+QString printableAscii()
+{
+    QString ascii;
+    for (char c = ' '; c <= '~'; ++c)
+        ascii += QLatin1Char(c);
+    return ascii;
+}
+
+void TestX11Delivery::arrivesWithoutPauses_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("text");
+
+    // ^ and ` are dead keys on de and fr: they need keys of their own.
+    QTest::newRow("ASCII on de") << "de" << randomText(printableAscii(), 2000, 1);
+    QTest::newRow("ASCII on fr") << "fr" << randomText(printableAscii(), 2000, 2);
+    // Far more distinct characters than spare keycodes: the keys are bound
+    // again and again, each time only once the terminal has used them.
+    QString many = QStringLiteral("½±×÷°µ¿¡«»€–😀🎉");
+    for (char32_t point = 0x4e00; point < 0x4e00 + 240; ++point)
+        many += QString::fromUcs4(&point, 1);
+    for (char32_t point = 0xc0; point < 0x100; ++point)
+        many += QString::fromUcs4(&point, 1);
+    QTest::newRow("Unicode beyond the spare keys, us") << "us" << randomText(many, 5000, 3);
+    QTest::newRow("Unicode and ASCII, ru") << "ru" << randomText(many + printableAscii(), 3000, 4);
+}
+
+// Everything arrives exactly, and the terminal never waits half a second or
+// more for its next character while some remain.
+void TestX11Delivery::arrivesWithoutPauses()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, text);
+    QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), layout }), 0);
+    startSink();
+    const QByteArray keyboard = keyboardDump();
+    const QByteArray expected = text.toUtf8();
+    const qsizetype before = sinkContents().size();
+    DeliveryResult result;
+    std::atomic<bool> finished { false };
+    std::thread typing([&] {
+        X11Delivery delivery;
+        result = delivery.deliver(sinkTitle, text, quiet);
+        finished = true;
+    });
+    // The arrivals, watched from the first character to the last.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastGrowth = -1, longestGap = 0;
+    qsizetype seen = before;
+    while (seen < before + expected.size() && clock.elapsed() < 120000) {
+        const qsizetype now = QFileInfo(sinkPath).size();
+        if (now != seen) {
+            if (lastGrowth >= 0)
+                longestGap = std::max(longestGap, clock.elapsed() - lastGrowth);
+            lastGrowth = clock.elapsed();
+            seen = now;
+        } else if (finished && clock.elapsed() - lastGrowth > 10000) {
+            break;
+        }
+        QThread::msleep(2);
+    }
+    typing.join();
+    const QByteArray keyboardAfter = keyboardDump();
+    QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
+    QCOMPARE(keyboardAfter, keyboard);
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    const QString arrived = QString::fromUtf8(sinkContents().mid(before));
+    qsizetype same = 0;
+    while (same < arrived.size() && same < text.size() && arrived[same] == text[same])
+        ++same;
+    QVERIFY2(arrived == text,
+        qPrintable(QStringLiteral("first difference at %1 of %2: got \"%3\", expected \"%4\"")
+                       .arg(same)
+                       .arg(text.size())
+                       .arg(arrived.mid(same, 12), text.mid(same, 12))));
+    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("silent for %1 ms").arg(longestGap)));
+}
+
+// Stops after the batch under way, with no key left down and the keyboard
+// map as it was.
+class StopAfter final : public DeliveryMonitor {
+public:
+    explicit StopAfter(qsizetype limit_)
+        : limit(limit_)
+    {
+    }
+    void progressed(qsizetype typed) override
+    {
+        reached = std::max(reached, typed);
+        ++reports;
+    }
+    bool stopRequested() override { return reached >= limit; }
+    qsizetype limit;
+    qsizetype reached = 0;
+    int reports = 0;
+};
+
+void TestX11Delivery::stopsWhenAsked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("stopAt");
+
+    QTest::newRow("ASCII") << QStringLiteral("<td></td>\r").repeated(2000) << qsizetype(3000);
+    QTest::newRow("Unicode") << QStringLiteral("é€中😀½").repeated(1000) << qsizetype(1000);
+}
+
+void TestX11Delivery::stopsWhenAsked()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, stopAt);
+    startSink();
+    const QByteArray before = keyboardDump();
+    StopAfter monitor(stopAt);
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, text, monitor);
+    QVERIFY(result.ok());
+    QVERIFY(result.stopped);
+    QVERIFY(monitor.reports > 1);
+    // Within one batch of the request, and all of it reported.
+    QVERIFY2(result.typedCharacters >= stopAt && result.typedCharacters < stopAt + 200,
+        qPrintable(QString::number(result.typedCharacters)));
+    char keys[32] = {};
+    XQueryKeymap(x->display(), keys);
+    QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
+    QCOMPARE(keyboardDump(), before);
+}
+
+void TestX11Delivery::listsWindowTitles()
+{
+    startSink();
+    const Window own = makeWindow("Own Listed Window", static_cast<unsigned long>(getpid()));
+    const Window hidden = makeWindow("Hidden Window", 1);
+    XUnmapWindow(x->display(), hidden);
+    XSync(x->display(), False);
+    X11Delivery delivery;
+    QStringList titles;
+    QVERIFY(waitFor([&] {
+        titles = delivery.windowTitles();
+        return titles.contains(sinkTitle);
+    }));
+    QVERIFY(!titles.contains(QStringLiteral("Own Listed Window")));
+    QVERIFY(!titles.contains(QStringLiteral("Hidden Window")));
+    QVERIFY(!titles.contains(QString()));
+    XDestroyWindow(x->display(), own);
+    XDestroyWindow(x->display(), hidden);
+    XSync(x->display(), False);
 }
 
 QTEST_GUILESS_MAIN(TestX11Delivery)
