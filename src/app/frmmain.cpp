@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "common/centerform.h"
+#include "common/popupclickthrough.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QLabel>
 #include <QLayout>
@@ -141,6 +143,7 @@ void frmMain::offerWindowTitles()
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_titleBox->setCompleter(completer);
+    new PopupClickThrough(completer->popup());
     // Windows come and go: ask again on every edit, before the line edit
     // filters the list and opens the popup.
     connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::refreshWindowTitles);
@@ -151,6 +154,15 @@ void frmMain::refreshWindowTitles()
     const QStringList titles = m_backend.windowTitles();
     if (titles != m_windowTitles->stringList())
         m_windowTitles->setStringList(titles);
+    // A box that already holds a whole title needs no list: close it once
+    // the line edit has opened it, so the next click goes where it points.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_windowTitles->stringList().contains(m_titleBox->text(), Qt::CaseInsensitive))
+                m_titleBox->completer()->popup()->hide();
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMain::tagButtonClicked(const SnippetButton &button)

@@ -134,6 +134,8 @@ private slots:
     void titleCompletionOffersMatchingWindows();
     void chosenTitleReceivesTheSnippet();
     void titleCompletionAsksForWindowsAgain();
+    void clickWhileTheListIsOpenStillClicks();
+    void wholeTitleTypedClosesTheList();
     void fontButtonsOpenTheFontDialogInTheirMode();
     void buildDeliversTable();
     void buildWithZeroCountDoesNothing();
@@ -443,6 +445,34 @@ void TestMainWindow::titleCompletionAsksForWindowsAgain()
     m_delivery.titles = QStringList { "new.html - Mousepad" };
     QTest::keyClick(m_window->titleBox(), Qt::Key_Backspace);
     QCOMPARE(offeredTitles(), QStringList { "new.html - Mousepad" });
+}
+
+void TestMainWindow::clickWhileTheListIsOpenStillClicks()
+{
+    // The popup holds the mouse while open: a press anywhere reaches it.
+    m_delivery.titles = QStringList { "page.html - Mousepad" };
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral("page.html"));
+    QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
+    QVERIFY(popup->isVisible());
+    auto *h1 = child<QPushButton>("Command14");
+    const QPoint onH1 = popup->mapFromGlobal(h1->mapToGlobal(h1->rect().center()));
+    QVERIFY(!popup->rect().contains(onH1));
+    QTest::mousePress(popup, Qt::LeftButton, {}, onH1);
+    QTRY_COMPARE(m_delivery.calls.size(), 1);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(m_delivery.calls[0].title, QStringLiteral("page.html"));
+    QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<h1></h1>"));
+}
+
+void TestMainWindow::wholeTitleTypedClosesTheList()
+{
+    m_delivery.titles = QStringList { "page.html - Mousepad", "page.html - Mousepad (2)" };
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral("PAGE.HTML - MOUSEPAD"));
+    QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
+    QTRY_VERIFY(!popup->isVisible());
+    QTest::keyClicks(m_window->titleBox(), QStringLiteral(" ("));
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(m_window->titleBox()->text(), QStringLiteral("PAGE.HTML - MOUSEPAD ("));
 }
 
 void TestMainWindow::fontButtonsOpenTheFontDialogInTheirMode()
