@@ -14,7 +14,8 @@
 // reports at least TYPED characters arrived, before it types on.
 // "ctrl" presses Control and the letter on the active window.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
-// and, first, started=EPOCH_SECONDS on stderr as it calls the backend.
+// and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
+// first_key=EPOCH_SECONDS as the backend is about to send its first key.
 
 #include "controlshortcut.h"
 #include "platform/keyboarddelivery.h"
@@ -42,6 +43,13 @@ public:
     }
     void progressed(qsizetype typed) override
     {
+        // The backend reports before each batch, the first right before
+        // its first key.
+        if (!firstKeyTold) {
+            std::fprintf(stderr, "first_key=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+            std::fflush(stderr);
+            firstKeyTold = true;
+        }
         if (!command.isEmpty() && typed >= at) {
             if (std::system(command.constData()) != 0)
                 std::fprintf(stderr, "command failed: %s\n", command.constData());
@@ -52,6 +60,7 @@ public:
 private:
     qsizetype at;
     QByteArray command;
+    bool firstKeyTold = false;
 };
 
 int usage()
