@@ -71,8 +71,10 @@ measure() {
             sleep 0.005
         done
         kill "$pid" 2>/dev/null || true
-        sway_as_user swaymsg "[title=\"$title\"] focus" >/dev/null
-        sway_driver ctrl s || true
+        # A mousepad flooded with keys may have lost its connection and gone.
+        if sway_as_user swaymsg "[title=\"$title\"] focus" >/dev/null 2>&1; then
+            sway_driver ctrl s || true
+        fi
         while sway_has_title "*$title" && ((SECONDS < deadline + 30)); do
             sleep 0.005
         done
@@ -101,7 +103,7 @@ measure() {
 # has crashed it.
 ensure_target() {
     if [[ $editor == mousepad ]]; then
-        if [[ -n "${mousepad_pid:-}" ]]; then
+        if [[ -n "${mousepad_pid:-}" ]] && kill -0 "$mousepad_pid" 2>/dev/null; then
             kill -TERM "$mousepad_pid" 2>/dev/null || true
             e2e_wait_for 10 "mousepad to close" eval "! sway_has_title '$title'"
         fi
