@@ -1,7 +1,8 @@
 // The editor's limit for the Wayland benchmark: one virtual keyboard sends
 // a whole text with the keymaps the backend builds, but without waiting for
 // anything between keys, focus checks or progress. Types into whichever
-// window is active. Prints started=EPOCH_SECONDS on stderr as it begins.
+// window is active. Prints started=EPOCH_SECONDS on stderr as it connects
+// and first_key=EPOCH_SECONDS right before its first key, as the driver does.
 //   wayland_burst_probe FILE
 
 #include "platform/wayland/typingplan.h"
@@ -11,6 +12,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <cstdio>
+
+namespace {
+
+void tell(const char *what)
+{
+    std::fprintf(stderr, "%s=%.6f\n", what, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 using namespace Tavix::Wayland;
 
@@ -24,16 +35,17 @@ int main(int argc, char *argv[])
     if (!file.open(QIODevice::ReadOnly))
         return 2;
     const TypingPlan plan = planTyping(QString::fromUtf8(file.readAll()));
+    tell("started");
     const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
     if (!session || !session->canDeliver())
         return 1;
-    std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    std::fflush(stderr);
     {
         VirtualKeyboard keyboard(session->keyboards, session->seat);
         for (const KeymapPart &part : plan.parts) {
             keyboard.useKeymap(part.keymap);
             session->roundtrip(); // a fresh keymap loses its first key otherwise
+            if (&part == &plan.parts.front())
+                tell("first_key");
             for (const Keystroke &stroke : part.strokes)
                 keyboard.tap(stroke.keycode);
         }

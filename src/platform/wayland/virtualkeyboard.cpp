@@ -1,9 +1,9 @@
 #include "platform/wayland/virtualkeyboard.h"
 
+#include "platform/wayland/keymapfile.h"
+
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -13,27 +13,6 @@ namespace {
 
 // Wayland key codes are XKB keycodes less 8.
 constexpr std::uint32_t EvdevOffset = 8;
-
-// A memory file holding the keymap and its closing NUL, sealed so the
-// compositor can trust its size.
-int keymapFile(const QByteArray &keymap)
-{
-    const int fd = memfd_create("tavix-keymap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        return -1;
-    const qsizetype size = keymap.size() + 1;
-    qsizetype written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, keymap.constData() + written, std::size_t(size - written));
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        written += n;
-    }
-    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-    return fd;
-}
 
 } // namespace
 
@@ -51,7 +30,7 @@ VirtualKeyboard::~VirtualKeyboard()
 
 bool VirtualKeyboard::useKeymap(const QByteArray &keymap)
 {
-    const int fd = keymapFile(keymap);
+    const int fd = sealedKeymapFile(keymap);
     if (fd < 0)
         return false;
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, uint32_t(keymap.size() + 1));

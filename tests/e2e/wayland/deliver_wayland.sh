@@ -7,6 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 source "$here/sway_lib.sh"
+source "$here/cases_lib.sh"
 
 E2E_DRIVER=$1
 tavix=$2
@@ -15,12 +16,6 @@ e2e_begin
 # Every keyboard sway configures starts with CapsLock on.
 SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
 sway_start
-
-# Characters of a user tag that no layout types as they are.
-unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class="x">Grüße</p>\r\n\t<td>%+^~{}[]</td>'
-
-# The text as the editor saves it: every line break one LF.
-as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
 
 # Waits until the file holds exactly the expected text; fails with both
 # texts shown otherwise.
@@ -45,13 +40,7 @@ expect_result() {
 # The program itself runs as a native Wayland client there, and its own
 # window is never offered as a target.
 [[ "$(sway_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland in sway"
-# A copy of the program with its database, both the session user's.
-mkdir -p "$E2E_DIR/bin"
-cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
-[[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
-e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
-e2e_wait_for 30 "the main window" sway_has_title "HTML Tavix Tags"
-sway_windows | grep -qxF $'tavix\tHTML Tavix Tags' || e2e_fail "tavix is not a native Wayland window with app id tavix"
+cases_start_tavix "$tavix"
 
 target="$E2E_DIR/typed.txt"
 title="Tavix target"
@@ -70,27 +59,11 @@ deliver_and_check() {
     expect_file "$target" "$expected" "$what"
 }
 
-# Tavix's window is the active one before each delivery, as when its button
-# is clicked.
-focus_tavix() { sway_as_user swaymsg '[app_id="tavix"] focus' >/dev/null; }
-
 focus_tavix
 printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
 focus_tavix
-deliver_and_check "New HTML skeleton" "$(cat <<'HTML'
-<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->
-<HTML>
-<HEAD>
-<TITLE>Title Goes Here</TITLE>
-</HEAD>
-<BODY>
-<CENTER><H1>First Heading Goes Here</H1></CENTER>
-***Body of document***
-</BODY>
-</HTML>
-HTML
-)" "$title" --new-html
+deliver_and_check "New HTML skeleton" "$(new_html_saved)" "$title" --new-html
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
 for layout in us de ru; do

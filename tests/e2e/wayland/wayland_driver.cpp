@@ -6,16 +6,21 @@
 //   wayland_driver titles
 //   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND]
 //   wayland_driver print TEXT
+//   wayland_driver ctrl LETTER
 //
 // TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on.
+// "ctrl" presses Control and the letter on the active window.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
-// and, first, started=EPOCH_SECONDS on stderr as it calls the backend.
+// and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
+// first_key=EPOCH_SECONDS as the backend is about to send its first key.
 
+#include "controlshortcut.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
+#include "platform/wayland/waylandsession.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
 
@@ -38,6 +43,13 @@ public:
     }
     void progressed(qsizetype typed) override
     {
+        // The backend reports before each batch, the first right before
+        // its first key.
+        if (!firstKeyTold) {
+            std::fprintf(stderr, "first_key=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+            std::fflush(stderr);
+            firstKeyTold = true;
+        }
         if (!command.isEmpty() && typed >= at) {
             if (std::system(command.constData()) != 0)
                 std::fprintf(stderr, "command failed: %s\n", command.constData());
@@ -48,12 +60,13 @@ public:
 private:
     qsizetype at;
     QByteArray command;
+    bool firstKeyTold = false;
 };
 
 int usage()
 {
     std::fprintf(stderr,
-        "usage: wayland_driver platform | titles | print TEXT | deliver TITLE TEXT [--at TYPED COMMAND]\n"
+        "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND]\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -93,6 +106,12 @@ int main(int argc, char *argv[])
     if (args[0] == QLatin1String("platform")) {
         std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
         return 0;
+    }
+    if (args[0] == QLatin1String("ctrl") && args.size() == 2 && args[1].size() == 1) {
+        const std::unique_ptr<Tavix::Wayland::WaylandSession> session = Tavix::Wayland::WaylandSession::connect();
+        if (!session || !session->canDeliver())
+            return 1;
+        return Tavix::Wayland::pressControlShortcut(*session, args[1][0].toLatin1()) ? 0 : 1;
     }
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     if (args[0] == QLatin1String("titles")) {

@@ -1,0 +1,40 @@
+# The texts the Wayland end-to-end tests deliver and expect, and the
+# program started as the session's user. Sourced after sway_start.
+
+# Characters of a user tag that no layout types as they are.
+unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class="x">Grüße</p>\r\n\t<td>%+^~{}[]</td>'
+
+# The text as an editor saves it: every line break one LF.
+as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
+
+# New HTML as it arrives.
+new_html_saved() {
+    cat <<'HTML'
+<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->
+<HTML>
+<HEAD>
+<TITLE>Title Goes Here</TITLE>
+</HEAD>
+<BODY>
+<CENTER><H1>First Heading Goes Here</H1></CENTER>
+***Body of document***
+</BODY>
+</HTML>
+HTML
+}
+
+# A copy of the program with its database, both the session user's, started
+# as a native Wayland client; its window is never offered as a target.
+cases_start_tavix() {
+    local tavix=$1
+    mkdir -p "$E2E_DIR/bin"
+    cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
+    [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
+    e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
+    e2e_wait_for 30 "the main window" sway_has_title "HTML Tavix Tags"
+    sway_windows | grep -qxF $'tavix\tHTML Tavix Tags' || e2e_fail "tavix is not a native Wayland window with app id tavix"
+}
+
+# Tavix's window is the active one before each delivery, as when its button
+# is clicked.
+focus_tavix() { sway_as_user swaymsg '[app_id="tavix"] focus' >/dev/null; }

@@ -1,0 +1,11 @@
+#pragma once
+// Control plus a letter, as a real keyboard with the US layout sends it, to
+// the active window: for saving in the editors under test.
+
+namespace Tavix::Wayland {
+class WaylandSession;
+
+// False when the keymap cannot be made or the connection is lost.
+bool pressControlShortcut(WaylandSession &session, char letter);
+
+} // namespace Tavix::Wayland

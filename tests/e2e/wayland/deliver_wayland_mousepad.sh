@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Delivery into mousepad as a native Wayland client inside a headless sway:
+# the program's Wayland backend finds it by its title, activates it and
+# types; control+s then saves, and the saved file must hold the text.
+#   deliver_wayland_mousepad.sh WAYLAND_DRIVER TAVIX
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+source "$here/sway_lib.sh"
+source "$here/cases_lib.sh"
+
+E2E_DRIVER=$1
+tavix=$2
+e2e_require mousepad python3
+e2e_begin
+e2e_configure_editors
+# Every keyboard sway configures starts with CapsLock on.
+SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
+sway_start
+
+cases_start_tavix "$tavix"
+
+printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
+printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
+
+# One delivery into a fresh mousepad on an empty file (so saving needs no
+# dialog), then its saved text compared with the expected one.
+case_number=0
+mousepad_case() {
+    local what=$1 expected=$2
+    shift 2
+    case_number=$((case_number + 1))
+    local file="$E2E_DIR/case$case_number.txt"
+    local title="case$case_number.txt - Mousepad"
+    : >"$file"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
+    e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$file"
+    local pid
+    pid=$(e2e_last_pid)
+    e2e_wait_for 20 "mousepad titled $title" sway_has_title "$title"
+    sway_windows | grep -qxF $'mousepad\t'"$title" \
+        || e2e_fail "mousepad is not a native Wayland window: $(sway_windows)"
+
+    focus_tavix
+    local output
+    output=$(sway_driver deliver "$title" "$@")
+    [[ "$output" =~ ^error=0\  ]] || e2e_fail "$what: driver said: $output"
+    e2e_wait_for 10 "$what: the text to arrive" sway_has_title "*$title"
+    sway_driver ctrl s || e2e_fail "$what: control+s could not be sent"
+    e2e_wait_for 10 "$what: mousepad to save" sway_has_title "$title"
+    if [[ "$(cat "$file")" != "$expected" ]]; then
+        printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
+        e2e_fail "$what"
+    fi
+    e2e_log "ok: $what"
+    kill -TERM "$pid" 2>/dev/null || true
+    e2e_wait_for 10 "mousepad to close" eval "! sway_has_title '$title'"
+}
+
+mousepad_case "H1" '<h1></h1>' --file "$E2E_DIR/h1.txt"
+mousepad_case "New HTML skeleton" "$(new_html_saved)" --new-html
+for layout in us de ru; do
+    sway_as_user swaymsg "input type:keyboard xkb_layout $layout" >/dev/null
+    mousepad_case "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" --file "$E2E_DIR/unicode.txt"
+done
+echo "PASS: Wayland delivery into mousepad"
