@@ -140,11 +140,16 @@ e2e_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'w
 # Quotes a window title for xdotool's regular expressions, whole title only.
 e2e_title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g')"; }
 
-# Waits for a window with exactly this title and prints its id.
+# Waits for a window with exactly this title and prints its id. xdotool
+# gives up with BadWindow when some other window vanishes while it walks
+# the tree, so each look is a search of its own until the deadline.
 e2e_wait_window() {
-    local title=$1 seconds=${2:-30} found
-    found=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$(e2e_title_pattern "$title")") \
-        || e2e_fail "no window titled '$title' within ${seconds}s"
+    local title=$1 seconds=${2:-30} found deadline
+    deadline=$((SECONDS + seconds))
+    until found=$(xdotool search --onlyvisible --name "$(e2e_title_pattern "$title")" 2>/dev/null) && [[ -n "$found" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "no window titled '$title' within ${seconds}s"
+        sleep 0.1
+    done
     echo "${found%%$'\n'*}"
 }
 

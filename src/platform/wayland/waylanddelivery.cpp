@@ -20,11 +20,12 @@ constexpr std::chrono::milliseconds FocusWait(500);
 constexpr std::size_t KeysPerBatch = 64;
 // The compositor's round trip does not tell when the editor has read the
 // keys, and an editor that falls further behind than its socket holds is
-// disconnected (foot then crashes). So the first keys go at once, well
-// within what a socket holds, and the rest no faster than this; foot
-// itself keeps up with about 16000 a second.
+// disconnected, losing its unsaved text (foot crashes; mousepad, which
+// reads about 1000 to 1800 keys a second, drops its connection when we
+// send 8000). So the first keys go at once, well within what a socket
+// holds, and the rest no faster than a GTK editor reads them.
 constexpr double KeysAtOnce = 2000;
-constexpr double KeysPerSecond = 8000;
+constexpr double KeysPerSecond = 1000;
 
 // Waits until keys more may go out since the typing began.
 class KeyPacer {
