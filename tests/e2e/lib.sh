@@ -3,7 +3,11 @@
 # places, and the editors' saved text read back. Sourced by the end-to-end
 # tests, the demo and the benchmark; needs bash.
 
-set -euo pipefail
+set -Eeuo pipefail
+
+# A command that fails outside a condition ends the run; say which, since
+# xdotool and friends often fail without a word.
+trap 'echo "FAIL: \"$BASH_COMMAND\" failed (status $?) at ${BASH_SOURCE[0]##*/}:$LINENO" >&2' ERR
 
 # Every process we start, killed in reverse order on exit.
 E2E_PIDS=()
@@ -250,13 +254,14 @@ tavix_build_table() {
 
 # The CPU time and context switches of every thread of a process: a figure
 # that stands still only while the process sleeps with nothing to do.
+# A thread may end between listing and reading: it is skipped.
 e2e_activity() {
-    local task stat total=0 fields
+    local task stat status total=0 fields switches
     for task in /proc/"$1"/task/*; do
-        stat=$(<"$task/stat") || continue
+        stat=$(<"$task/stat") && status=$(<"$task/status") || continue
         read -r -a fields <<<"${stat##*) }"
-        total=$((total + fields[11] + fields[12]))
-        total=$((total + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status")))
+        switches=$(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' <<<"$status")
+        total=$((total + fields[11] + fields[12] + switches))
     done 2>/dev/null
     echo "$total"
 }
