@@ -25,4 +25,18 @@ bool KeymapModel::canHold(unsigned modifiers) const
     return true;
 }
 
+bool typesAlike(const KeymapModel &before, const KeymapModel &now, const std::set<int> &ownKeycodes)
+{
+    if (before.groupCount != now.groupCount || before.modifierKeys != now.modifierKeys)
+        return false;
+    const auto others = [&](const KeymapModel &model) {
+        std::vector<KeyDefinition> keys;
+        for (const KeyDefinition &key : model.keys)
+            if (!ownKeycodes.count(key.keycode))
+                keys.push_back(key);
+        return keys;
+    };
+    return others(before) == others(now);
+}
+
 } // namespace Tavix::X11

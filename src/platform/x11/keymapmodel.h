@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace Tavix::X11 {
@@ -21,6 +22,8 @@ struct KeyLevel {
     // The real modifiers to hold for this level; none when no modifier
     // combination reaches it.
     std::optional<unsigned> modifiers;
+
+    friend bool operator==(const KeyLevel &, const KeyLevel &) = default;
 };
 
 struct KeyDefinition {
@@ -31,6 +34,8 @@ struct KeyDefinition {
 
     // The group of this key that is used while the keyboard is in activeGroup.
     int effectiveGroup(int activeGroup) const;
+
+    friend bool operator==(const KeyDefinition &, const KeyDefinition &) = default;
 };
 
 struct KeymapModel {
@@ -44,5 +49,9 @@ struct KeymapModel {
 
     bool canHold(unsigned modifiers) const;
 };
+
+// Whether now types every character as before does, leaving out the given
+// keycodes (the spare keys a delivery binds for itself).
+bool typesAlike(const KeymapModel &before, const KeymapModel &now, const std::set<int> &ownKeycodes);
 
 } // namespace Tavix::X11

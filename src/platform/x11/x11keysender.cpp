@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -175,6 +176,23 @@ void KeySender::writeSpareKeys(const std::set<int> &keycodes)
     dropKeyboardEvents(); // our own change is no news
 }
 
+bool KeySender::holdsOwnBindings(const KeymapModel &now) const
+{
+    for (const auto &[keycode, symbols] : bound) {
+        const auto key = std::find_if(
+            now.keys.begin(), now.keys.end(), [keycode = keycode](const KeyDefinition &k) { return k.keycode == keycode; });
+        if (key == now.keys.end() || key->groups.empty() || key->groups.front().empty())
+            return false;
+        // As writeSpareKeys wrote them; a key with one symbol may have one level.
+        const Keysym first = symbols[0] ? symbols[0] : symbols[1];
+        const Keysym second = symbols[1] ? symbols[1] : symbols[0];
+        const std::vector<KeyLevel> &levels = key->groups.front();
+        if (levels[0].keysym != first || (levels.size() > 1 ? levels[1].keysym != second : first != second))
+            return false;
+    }
+    return true;
+}
+
 void KeySender::dropKeyboardEvents()
 {
     XEvent event;
@@ -193,12 +211,18 @@ bool KeySender::keyboardChangedByOthers()
         dropKeyboardEvents();
         return true;
     }
+    // A notice of a changed map may also come when nothing we type with
+    // changed (a device taking over the core keyboard, a map written again
+    // as it was): only a map that now types differently counts.
     XEvent event;
-    if (xkbEventBase >= 0 && XCheckTypedEvent(dpy, xkbEventBase, &event)) {
-        dropKeyboardEvents();
-        return true;
-    }
-    return false;
+    if (xkbEventBase < 0 || !XCheckTypedEvent(dpy, xkbEventBase, &event))
+        return false;
+    dropKeyboardEvents();
+    std::set<int> own;
+    for (const auto &entry : bound)
+        own.insert(entry.first);
+    const std::optional<KeymapModel> now = readKeymap(dpy);
+    return !now || !typesAlike(keymap, *now, own) || !holdsOwnBindings(*now);
 }
 
 TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus, const BatchHook &afterBatch)

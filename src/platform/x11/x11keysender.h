@@ -54,6 +54,7 @@ private:
     void writeSpareKeys(const std::set<int> &keycodes);
     void restore();
     bool keyboardChangedByOthers();
+    bool holdsOwnBindings(const KeymapModel &now) const;
     void dropKeyboardEvents();
 
     X11Connection &connection;

@@ -159,6 +159,11 @@ bool TargetPacer::waitForAnswer(long id, std::chrono::milliseconds limit)
     return false;
 }
 
+std::chrono::milliseconds TargetPacer::patience() const
+{
+    return lastAnswered > 0 ? PingPatience : FirstPingPatience;
+}
+
 void TargetPacer::batchSent(int keys)
 {
     // Without answers, what the target may not have read yet is estimated
@@ -173,7 +178,7 @@ void TargetPacer::batchSent(int keys)
     }
     sendPing();
     const long awaited = lastSent - (BatchesInFlight - 1);
-    if (awaited > 0 && !waitForAnswer(awaited, lastAnswered > 0 ? PingPatience : FirstPingPatience)) {
+    if (awaited > 0 && !waitForAnswer(awaited, patience())) {
         pings = false;
     } else
         keysSinceAnswer = keys * BatchesInFlight;
@@ -183,13 +188,13 @@ void TargetPacer::drain()
 {
     if (connection.lost())
         return;
-    if (pings && lastSent > 0 && waitForAnswer(lastSent, PingPatience)) {
+    if (pings && lastSent > 0 && waitForAnswer(lastSent, patience())) {
         keysSinceAnswer = 0;
         return;
     }
     if (pings) {
         sendPing();
-        if (waitForAnswer(lastSent, PingPatience)) {
+        if (waitForAnswer(lastSent, patience())) {
             keysSinceAnswer = 0;
             return;
         }
@@ -206,7 +211,7 @@ void TargetPacer::mapChanged()
         return;
     if (pings) {
         sendPing(); // answered once the notice before it was handled
-        if (waitForAnswer(lastSent, PingPatience))
+        if (waitForAnswer(lastSent, patience()))
             return;
         pings = false;
     }

@@ -30,6 +30,8 @@ public:
 
 private:
     void sendPing();
+    // Long for a client that has answered before, short until it has.
+    std::chrono::milliseconds patience() const;
     bool waitForAnswer(long id, std::chrono::milliseconds limit);
     bool isAnswer(const XEvent &event) const;
     void discardOtherEvents();
