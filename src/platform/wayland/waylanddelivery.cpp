@@ -1,5 +1,6 @@
 #include "platform/wayland/waylanddelivery.h"
 
+#include "platform/wayland/keypacer.h"
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
 #include "platform/wayland/waylandsession.h"
@@ -7,7 +8,7 @@
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
-#include <thread>
+#include <wayland-client.h>
 
 namespace Tavix::Wayland {
 
@@ -16,32 +17,11 @@ namespace {
 // How long the window gets to become active after we asked for it.
 constexpr std::chrono::milliseconds FocusWait(500);
 // Keys between two round trips: the compositor has handled each batch
-// before the next is sent, so neither it nor the editor falls behind.
-constexpr std::size_t KeysPerBatch = 64;
-// The compositor's round trip does not tell when the editor has read the
-// keys, and an editor that falls further behind than its socket holds is
-// disconnected, losing its unsaved text (foot crashes; mousepad, which
-// reads about 1000 to 1800 keys a second, drops its connection when we
-// send 8000). So the first keys go at once, well within what a socket
-// holds, and the rest no faster than a GTK editor reads them.
-constexpr double KeysAtOnce = 2000;
-constexpr double KeysPerSecond = 1000;
-
-// Waits until keys more may go out since the typing began.
-class KeyPacer {
-public:
-    void beforeSending(std::size_t keys)
-    {
-        sent += double(keys);
-        const double due = (sent - KeysAtOnce) / KeysPerSecond;
-        if (due > 0)
-            std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(due * 1e6)));
-    }
-
-private:
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    double sent = 0;
-};
+// before the next is sent, so it never falls behind. Where the editor's
+// backlog is watched, a batch fills a fifth of its socket; at a fixed pace
+// batches are small, so that Stop and the focus are looked at often.
+constexpr std::size_t KeysPerWatchedBatch = 1024;
+constexpr std::size_t KeysPerTimedBatch = 64;
 // On a seat that had no keyboard, ours is the first: the focused window
 // asks for its keyboard only once it hears of it, and keys sent before
 // that are lost; when ours goes, the window drops its keyboard, and with it
@@ -109,13 +89,16 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
     Toplevel *target = findByTitle(*session, windowTitle, ownAppId);
     if (!target)
         return failure(DeliveryError::WindowNotFound, "no window has that title");
-    zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
+    // Asking again for a window that is already active makes some editors
+    // take the focus anew (foot redraws), which costs the keys time.
+    if (!target->activated)
+        zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
     if (!session->waitFor(FocusWait, [target] { return target->activated || target->closed; }) || !target->activated)
         return failure(DeliveryError::ActivationFailed,
             session->lost() ? "connection to the compositor lost" : "the window did not become active");
 
     const TypingPlan plan = planTyping(text);
-    KeyPacer pacer;
+    KeyPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
     qsizetype typed = 0;
     {
         const bool firstKeyboard = !session->seatHasKeyboard;
@@ -125,7 +108,6 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         }
         for (const KeymapPart &part : plan.parts) {
-            // A keymap the compositor has not taken yet can lose the first key.
             if (!keyboard.useKeymap(part.keymap))
                 return failure(DeliveryError::TypingFailed, "cannot hand the keymap over", typed);
             for (std::size_t next = 0; next < part.strokes.size();) {
@@ -134,9 +116,16 @@ DeliveryResult WaylandDelivery::deliver(const QString &windowTitle, const QStrin
                     stopped.typedCharacters = typed;
                     return stopped;
                 }
-                const std::size_t end = std::min(next + KeysPerBatch, part.strokes.size());
-                pacer.beforeSending(end - next);
-                // The focus as the compositor has it right before the batch.
+                const std::size_t batch = pacer.watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
+                const std::size_t end = std::min(next + batch, part.strokes.size());
+                switch (pacer.beforeSending(end - next, [&monitor] { return monitor.stopRequested(); })) {
+                case KeyPacer::Outcome::Go: break;
+                case KeyPacer::Outcome::Stopped: stopped.typedCharacters = typed; return stopped;
+                case KeyPacer::Outcome::Stalled:
+                    return failure(DeliveryError::TypingFailed, "the window stopped reading keys", typed);
+                }
+                // The focus as the compositor has it right before the batch
+                // (and a keymap it has not taken yet would lose the first key).
                 if (!session->roundtrip())
                     return failure(DeliveryError::TypingFailed, "connection to the compositor lost", typed);
                 if (!target->activated || target->closed)

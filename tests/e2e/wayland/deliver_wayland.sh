@@ -45,6 +45,7 @@ cases_start_tavix "$tavix"
 target="$E2E_DIR/typed.txt"
 title="Tavix target"
 sway_start_foot "$title" "$target"
+foot_pid=$(e2e_last_pid)
 clear_target() { : >"$target"; }
 sway_driver titles | grep -qF "$title" || e2e_fail "the editor is not among the window titles"
 ! sway_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
@@ -86,6 +87,17 @@ sleep 0.5
 [[ ! -s "$target" ]] || e2e_fail "something was typed although no window has the title"
 [[ "$(sway_focused_title)" == "HTML Tavix Tags" ]] || e2e_fail "the focus moved although no window has the title"
 e2e_log "ok: a title no window has"
+
+# The editor stops reading for two seconds early in a long text: the keys
+# wait for it instead of overflowing its connection (which would cost it
+# its text, or foot its life), and every one arrives.
+sway_driver print --table 45x45 | tr '\r' '\n' >"$E2E_DIR/table.txt"
+clear_target
+focus_tavix
+output=$(sway_driver deliver "$title" --table 45x45 --at 2000 \
+    "(kill -STOP $foot_pid; sleep 2; kill -CONT $foot_pid) >/dev/null 2>&1 &")
+expect_result "$output" '^error=0 ' "a long text while the editor pauses"
+expect_file "$target" "$(cat "$E2E_DIR/table.txt")" "the whole table reached an editor that paused for two seconds"
 
 # The focus moves to another window after 300 characters: the delivery
 # stops, reports how far it came, and the other window gets nothing.

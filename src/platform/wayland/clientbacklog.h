@@ -1,0 +1,46 @@
+#pragma once
+// How far the compositor's clients are behind in reading what it sent them.
+//
+// Wayland tells no client how far another has read, yet typing faster than
+// the editor reads fills its socket, and a compositor whose socket to a
+// client is full disconnects it, unsaved text and all. The kernel does
+// tell: its socket diagnostics list every Unix socket, the compositor's
+// end of each client connection by the compositor's socket name, with how
+// much of its send buffer is taken by what the client has not read yet.
+// Typing waits while one is far behind, so it goes as fast as the editor
+// reads, and no faster.
+
+#include <QString>
+#include <optional>
+#include <set>
+
+namespace Tavix::Wayland {
+
+class ClientBacklog {
+public:
+    // For the compositor listening on socketPath, leaving out our own
+    // connection (its file descriptor). Clients already far behind at this
+    // moment are left out too: they are not the one we type into, or it
+    // reads nothing anyway. Nothing where the kernel does not tell.
+    static std::optional<ClientBacklog> watch(const QString &socketPath, int ownConnection);
+    // The compositor's socket path from WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
+    static QString compositorSocketPath();
+
+    // How full the compositor's socket to the furthest-behind watched
+    // client is: 0 when every client has read everything, 1 when the next
+    // write to it fails. Nothing when the kernel did not answer.
+    std::optional<double> fullest() const;
+
+    // Far enough behind to wait: this full, there is still room for a
+    // batch of keys on top.
+    static constexpr double HighWater = 0.4;
+
+private:
+    ClientBacklog(QByteArray path, unsigned long ownInode);
+
+    QByteArray path;
+    unsigned long ownInode = 0; // our end of the connection; its peer is skipped
+    std::set<unsigned long> ignored; // the compositor's ends of clients already behind
+};
+
+} // namespace Tavix::Wayland
