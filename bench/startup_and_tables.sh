@@ -5,7 +5,7 @@
 # `xdotool type` (default delay) typing the same text in the same run.
 # A figure-printing program, not a test: it asserts nothing.
 #
-# Usage: bench/startup_and_tables.sh [path/to/tavix]
+# Usage: bench/startup_and_tables.sh [path/to/tavix [path/to/typing_probe]]
 #   BENCH_RUNS=5        start-up runs per editor (the median is printed)
 #   BENCH_EDITORS="mousepad featherpad xterm"  the editors to measure
 #   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/lib.sh"
 
 tavix=${1:-$here/../build/src/tavix}
+probe=${2:-$(dirname "$tavix")/../bench/x11/typing_probe}
 runs=${BENCH_RUNS:-5}
 read -r -a editors <<<"${BENCH_EDITORS:-mousepad featherpad xterm}"
 
@@ -95,6 +96,41 @@ deliver_rate() {
         "${#expected}" "$(per_second "${#expected}" "$(elapsed "$start" "$finish")")" "$arrived"
 }
 
+# The 99 x 99 table from the click on Build (or the start of a bare XTest
+# burst of the same text, the editor's own limit) until the editor holds
+# all of it: xterm's cat has written it, or the editor has saved it with
+# ctrl+s, pressed once the tool's "Typing" window has gone (the editor
+# handles it after every key before it). Prints both rates and their ratio.
+arrival_seconds() {
+    local editor=$1 sender=$2 expected=$3
+    local file="$E2E_DIR/arrival.txt" start finish deadline
+    e2e_open_editor "$editor" "$file"
+    if [[ $sender == tool ]]; then
+        tavix_set_title "$EDITOR_TITLE"
+        tavix_show_tab 2
+        tavix_fill 99 tavix_click_on_tab 780 2040 855 285
+        tavix_fill 99 tavix_click_on_tab 780 2400 855 285
+        tavix_fill "" tavix_click_on_tab 780 2760 1695 285
+        start=$(now)
+        tavix_click_on_tab 1740 2280 675 375 # Build
+        deadline=$((SECONDS + 5))
+        until e2e_window_exists "Typing" || ((SECONDS > deadline)); do sleep 0.01; done
+        while e2e_window_exists "Typing"; do sleep 0.01; done
+    else
+        printf '%s' "${expected//$'\n'/$'\r'}" >"$E2E_DIR/burst.txt"
+        e2e_activate "$EDITOR_WID"
+        start=$(now)
+        "$probe" --burst-file "$E2E_DIR/burst.txt"
+    fi
+    [[ $editor == xterm ]] || xdotool key ctrl+s
+    deadline=$((SECONDS + 600))
+    until (($(stat -c %s "$file") >= ${#expected})) || ((SECONDS > deadline)); do sleep 0.01; done
+    finish=$(now)
+    if [[ $editor == xterm ]]; then e2e_read_editor xterm "$file" 1; else e2e_close_editor; fi
+    cmp -s "$file" <(printf '%s' "$expected") || echo "($sender: the text in $editor was not exact)" >&2
+    elapsed "$start" "$finish"
+}
+
 echo "== start to main window shown (median of $runs runs)"
 for editor in "${editors[@]}"; do
     times=()
@@ -113,4 +149,13 @@ for editor in "${editors[@]}"; do
     if [[ "${BENCH_XDOTOOL_BIG:-0}" == 1 ]]; then
         deliver_rate "$editor" xdotool 99 "$big"
     fi
+done
+
+echo "== 99 x 99 table, from the click to the last character in the editor, against a bare XTest burst"
+printf '%-10s %12s %12s %6s\n' editor "tool chars/s" "burst ch/s" ratio
+for editor in "${editors[@]}"; do
+    tool_seconds=$(arrival_seconds "$editor" tool "$big")
+    burst_seconds=$(arrival_seconds "$editor" burst "$big")
+    printf '%-10s %12s %12s %6.2f\n' "$editor" "$(per_second "${#big}" "$tool_seconds")" \
+        "$(per_second "${#big}" "$burst_seconds")" "$(awk -v t="$tool_seconds" -v b="$burst_seconds" 'BEGIN { print b / t }')"
 done

@@ -5,7 +5,9 @@
 // (every key at once, no pacing, no checks: what the editor itself can take)
 // and `xdotool type`. The default texts compare the program with the burst
 // for the 99 x 99 table, and 5,000 characters of Unicode with as many of
-// ASCII; --method picks others.
+// ASCII; --method picks others. With --burst-file it only bursts a text
+// into the focused window of the current display, for the click-timed
+// benchmark (startup_and_tables.sh).
 //
 // Every run gets a world of its own: a fresh Xvfb, openbox, a private session
 // bus and an empty HOME, so an editor left with unsaved text can never hold
@@ -539,8 +541,18 @@ int main(int argc, char *argv[])
         QStringLiteral("text"), QStringLiteral("Only texts whose name contains this."), QStringLiteral("name"));
     const QCommandLineOption onlyMethods(
         QStringLiteral("method"), QStringLiteral("Only these methods (comma separated)."), QStringLiteral("list"));
-    parser.addOptions({ onlySamples, onlyMethods });
+    const QCommandLineOption burstFile(QStringLiteral("burst-file"),
+        QStringLiteral("Only send the file's text (UTF-8) as a bare burst to the focused window on $DISPLAY."),
+        QStringLiteral("file"));
+    parser.addOptions({ onlySamples, onlyMethods, burstFile });
     parser.process(app);
+    if (parser.isSet(burstFile)) {
+        QFile file(parser.value(burstFile));
+        if (!file.open(QIODevice::ReadOnly) || !X11Connection::open())
+            return 1;
+        burst(QString::fromUtf8(file.readAll()));
+        return 0;
+    }
     QStringList editors = parser.positionalArguments();
     if (editors.isEmpty())
         editors = { QStringLiteral("xterm"), QStringLiteral("featherpad"), QStringLiteral("mousepad") };

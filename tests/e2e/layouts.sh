@@ -33,19 +33,17 @@ tavix_fill() {
 }
 
 # The delivery must leave the keyboard as it found it: checked before the
-# editor's text is read. xterm's Ctrl+D from xdotool has the same trouble
-# as above on a layout without "d", so xterm is read on the us layout.
+# editor's text is read. The harness's own Ctrl+S (Ctrl+D for xterm) from
+# xdotool has the same trouble as above on a layout without "s" or "d": a
+# Qt editor that reads the key after xdotool has unbound it again sees no
+# shortcut. So every editor is read on the us layout.
 eval "$(declare -f e2e_read_editor | sed '1s/e2e_read_editor/e2e_read_editor_as_is/')"
 e2e_read_editor() {
     [[ "$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)" == "$keyboard_before" ]] \
         || e2e_fail "$layout: $name: the keyboard map differs after the delivery"
-    if [[ $1 == xterm ]]; then
-        setxkbmap us
-        e2e_read_editor_as_is "$@"
-        setxkbmap "$layout"
-    else
-        e2e_read_editor_as_is "$@"
-    fi
+    setxkbmap us
+    e2e_read_editor_as_is "$@"
+    setxkbmap "$layout"
 }
 
 e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon setxkbmap xkbcomp "$editor"
