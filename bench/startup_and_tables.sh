@@ -7,6 +7,7 @@
 #
 # Usage: bench/startup_and_tables.sh [path/to/tavix [path/to/typing_probe]]
 #   BENCH_RUNS=5        start-up runs per editor (the median is printed)
+#   BENCH_ARRIVAL_RUNS=3  runs of the click-to-arrival comparison (median)
 #   BENCH_EDITORS="mousepad featherpad xterm"  the editors to measure
 #   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
 #                       twenty minutes per editor at its 12 ms per key)
@@ -16,6 +17,7 @@ source "$here/../tests/e2e/lib.sh"
 tavix=${1:-$here/../build/src/tavix}
 probe=${2:-$(dirname "$tavix")/../bench/x11/typing_probe}
 runs=${BENCH_RUNS:-5}
+arrival_runs=${BENCH_ARRIVAL_RUNS:-3}
 read -r -a editors <<<"${BENCH_EDITORS:-mousepad featherpad xterm}"
 
 e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon "${editors[@]}"
@@ -113,9 +115,13 @@ arrival_seconds() {
         tavix_fill "" tavix_click_on_tab 780 2760 1695 285
         start=$(now)
         tavix_click_on_tab 1740 2280 675 375 # Build
-        deadline=$((SECONDS + 5))
-        until e2e_window_exists "Typing" || ((SECONDS > deadline)); do sleep 0.01; done
-        while e2e_window_exists "Typing"; do sleep 0.01; done
+        # Each look asks the X server, which is busy with the keys: seldom,
+        # and only where the editor has to be told to save.
+        if [[ $editor != xterm ]]; then
+            deadline=$((SECONDS + 5))
+            until e2e_window_exists "Typing" || ((SECONDS > deadline)); do sleep 0.1; done
+            while e2e_window_exists "Typing"; do sleep 0.1; done
+        fi
     else
         printf '%s' "${expected//$'\n'/$'\r'}" >"$E2E_DIR/burst.txt"
         e2e_activate "$EDITOR_WID"
@@ -151,11 +157,16 @@ for editor in "${editors[@]}"; do
     fi
 done
 
-echo "== 99 x 99 table, from the click to the last character in the editor, against a bare XTest burst"
+echo "== 99 x 99 table, from the click to the last character in the editor, against a bare XTest burst (median of $arrival_runs runs)"
 printf '%-10s %12s %12s %6s\n' editor "tool chars/s" "burst ch/s" ratio
 for editor in "${editors[@]}"; do
-    tool_seconds=$(arrival_seconds "$editor" tool "$big")
-    burst_seconds=$(arrival_seconds "$editor" burst "$big")
+    tool_times=() burst_times=()
+    for ((run = 0; run < arrival_runs; run++)); do
+        tool_times+=("$(arrival_seconds "$editor" tool "$big")")
+        burst_times+=("$(arrival_seconds "$editor" burst "$big")")
+    done
+    tool_seconds=$(median "${tool_times[@]}")
+    burst_seconds=$(median "${burst_times[@]}")
     printf '%-10s %12s %12s %6.2f\n' "$editor" "$(per_second "${#big}" "$tool_seconds")" \
         "$(per_second "${#big}" "$burst_seconds")" "$(awk -v t="$tool_seconds" -v b="$burst_seconds" 'BEGIN { print b / t }')"
 done

@@ -49,7 +49,7 @@ void DeliveryProgress::started(const QString &title, qsizetype total)
 {
     m_busy = true;
     m_label->setText(QStringLiteral("Typing %1 characters into \u201c%2\u201d (Esc stops)").arg(total).arg(title));
-    m_bar->setRange(0, 1000);
+    m_bar->setRange(0, 100);
     m_bar->setValue(0);
     if (!isVisible())
         m_showLater->start();
@@ -57,7 +57,7 @@ void DeliveryProgress::started(const QString &title, qsizetype total)
 
 void DeliveryProgress::progressed(qsizetype typed, qsizetype total)
 {
-    m_bar->setValue(total > 0 ? int(typed * 1000 / total) : 1000);
+    m_bar->setValue(total > 0 ? int(typed * 100 / total) : 100);
 }
 
 void DeliveryProgress::allDone()
