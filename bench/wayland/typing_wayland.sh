@@ -8,6 +8,8 @@
 # the first key (after connecting, activating and handing the keymap over;
 # wtype cannot tell). A run that has not finished within its time
 # (WTYPE_LIMIT seconds for wtype, default 30) is rated by what arrived.
+# The backend and the burst run BENCH_RUNS times (default 3), and the ratio
+# of their median times is printed per text.
 # Prints a table; asserts nothing.
 #   typing_wayland.sh WAYLAND_DRIVER BURST_PROBE
 set -euo pipefail
@@ -17,6 +19,7 @@ source "$here/../../tests/e2e/wayland/sway_lib.sh"
 
 E2E_DRIVER=$1
 burst=$2
+runs=${BENCH_RUNS:-3}
 e2e_require foot mousepad wtype python3
 e2e_begin
 e2e_configure_editors
@@ -127,14 +130,27 @@ for editor in ${BENCH_EDITORS:-foot mousepad}; do
     [[ $editor == mousepad ]] && title="$(basename "$target") - Mousepad"
     echo "$editor:"
     for name in table-10x10 table-99x99 unicode; do
-        for method in tavix burst wtype; do
-            limit=120
-            [[ $method == burst ]] && limit=30
-            [[ $method == wtype ]] && limit=${WTYPE_LIMIT:-30}
-            ensure_target
-            read -r characters arrived from_call from_keys exact < <(measure "$method" "$texts/$name.txt" "$limit")
-            printf "$format" "$name" "$method" "$characters" "$arrived" "$from_call" "$(rate "$arrived" "$from_call")" \
-                "$from_keys" "$(rate "$arrived" "$from_keys")" "$exact"
+        declare -A seconds=([tavix]="" [burst]="")
+        for ((run = 0; run < runs; run++)); do
+            for method in tavix burst wtype; do
+                # wtype once; a burst the editor did not survive, once.
+                [[ $method == wtype ]] && ((run > 0)) && continue
+                [[ $method == burst && $run -gt 0 && -z "${seconds[burst]}" ]] && continue
+                limit=120
+                [[ $method == burst ]] && limit=30
+                [[ $method == wtype ]] && limit=${WTYPE_LIMIT:-30}
+                ensure_target
+                read -r characters arrived from_call from_keys exact < <(measure "$method" "$texts/$name.txt" "$limit")
+                printf "$format" "$name" "$method" "$characters" "$arrived" "$from_call" "$(rate "$arrived" "$from_call")" \
+                    "$from_keys" "$(rate "$arrived" "$from_keys")" "$exact"
+                [[ $exact == yes && $method != wtype ]] && seconds[$method]+=" $from_call"
+            done
         done
+        if [[ -n "${seconds[tavix]}" && -n "${seconds[burst]}" ]]; then
+            # shellcheck disable=SC2086 # a list of numbers
+            printf '%-12s tavix/burst from the call, medians of %d runs: %.2f\n' "$name" "$runs" \
+                "$(python3 -c 'import statistics, sys; t, b = (statistics.median(map(float, a.split())) for a in sys.argv[1:]); print(b / t)' \
+                    "${seconds[tavix]}" "${seconds[burst]}")"
+        fi
     done
 done

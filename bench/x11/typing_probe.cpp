@@ -40,6 +40,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -544,8 +545,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption burstFile(QStringLiteral("burst-file"),
         QStringLiteral("Only send the file's text (UTF-8) as a bare burst to the focused window on $DISPLAY."),
         QStringLiteral("file"));
-    parser.addOptions({ onlySamples, onlyMethods, burstFile });
+    const QCommandLineOption repeat(QStringLiteral("runs"),
+        QStringLiteral("Runs of each text and method per editor; the summary shows medians (default 1)."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({ onlySamples, onlyMethods, burstFile, repeat });
     parser.process(app);
+    const int runs = std::max(1, parser.value(repeat).toInt());
     if (parser.isSet(burstFile)) {
         QFile file(parser.value(burstFile));
         if (!file.open(QIODevice::ReadOnly) || !X11Connection::open())
@@ -576,41 +581,50 @@ int main(int argc, char *argv[])
 
     std::printf("%-10s %-13s %-8s %6s %8s %8s %-5s %7s %7s %7s  %s\n", "editor", "text", "method", "chars", "seconds",
         "chars/s", "exact", "editor", "Xvfb", "probe", "note");
-    std::map<QString, double> rates; // editor|text|method -> chars/s
+    std::map<QString, std::vector<double>> rates; // editor|text|method -> chars/s of each run
     for (const QString &editor : editors)
-        for (const Sample &sample : samples) {
-            if (parser.isSet(onlySamples) && !sample.name.contains(parser.value(onlySamples)))
-                continue;
-            for (const QString &method : sample.methods) {
-                if (!methodFilter.isEmpty() && !methodFilter.contains(method))
+        for (int round = 0; round < runs; ++round)
+            for (const Sample &sample : samples) {
+                if (parser.isSet(onlySamples) && !sample.name.contains(parser.value(onlySamples)))
                     continue;
-                // A run whose set-up failed says why and is tried again.
-                Run r;
-                for (int attempt = 1; attempt <= 3 && !r.done; ++attempt) {
-                    r = Probe().run(editor, sample, method);
-                    if (!r.started && attempt < 3)
-                        std::printf("  (attempt %d: %s)\n", attempt, qPrintable(r.note));
-                    if (r.started)
-                        break;
+                for (const QString &method : sample.methods) {
+                    if (!methodFilter.isEmpty() && !methodFilter.contains(method))
+                        continue;
+                    // A run whose set-up failed says why and is tried again.
+                    Run r;
+                    for (int attempt = 1; attempt <= 3 && !r.done; ++attempt) {
+                        r = Probe().run(editor, sample, method);
+                        if (!r.started && attempt < 3)
+                            std::printf("  (attempt %d: %s)\n", attempt, qPrintable(r.note));
+                        if (r.started)
+                            break;
+                    }
+                    const qsizetype characters = sample.text.size();
+                    const auto share = [&](double cpu) { return r.seconds > 0 ? 100.0 * cpu / r.seconds : 0.0; };
+                    if (r.done)
+                        rates[editor + u'|' + sample.name + u'|' + method].push_back(rate(characters, r));
+                    std::printf("%-10s %-13s %-8s %6lld %8.2f %8.0f %-5s %6.0f%% %6.0f%% %6.0f%%  %s\n",
+                        qPrintable(editor), qPrintable(sample.name), qPrintable(method),
+                        static_cast<long long>(characters), r.seconds, r.done ? rate(characters, r) : 0.0,
+                        r.exact ? "yes" : "no", share(r.editorCpu), share(r.serverCpu), share(r.ownCpu),
+                        qPrintable(r.note));
+                    std::fflush(stdout);
                 }
-                const qsizetype characters = sample.text.size();
-                const auto share = [&](double cpu) { return r.seconds > 0 ? 100.0 * cpu / r.seconds : 0.0; };
-                if (r.done)
-                    rates[editor + u'|' + sample.name + u'|' + method] = rate(characters, r);
-                std::printf("%-10s %-13s %-8s %6lld %8.2f %8.0f %-5s %6.0f%% %6.0f%% %6.0f%%  %s\n", qPrintable(editor),
-                    qPrintable(sample.name), qPrintable(method), static_cast<long long>(characters), r.seconds,
-                    r.done ? rate(characters, r) : 0.0, r.exact ? "yes" : "no", share(r.editorCpu), share(r.serverCpu),
-                    share(r.ownCpu), qPrintable(r.note));
-                std::fflush(stdout);
             }
-        }
 
-    std::printf("\nper editor: the program from the click vs a bare XTest burst, and Unicode vs ASCII\n");
+    std::printf(
+        "\nper editor (median of %d runs): the program from the click vs a bare XTest burst, and Unicode vs ASCII\n",
+        runs);
     std::printf("%-10s %12s %12s %7s %12s %12s %7s\n", "editor", "99x99 chars/s", "burst chars/s", "ratio",
         "ASCII chars/s", "Unicode ch/s", "ratio");
     const auto figure = [&](const QString &key) {
         const auto found = rates.find(key);
-        return found == rates.end() ? 0.0 : found->second;
+        if (found == rates.end())
+            return 0.0;
+        std::vector<double> values = found->second;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
     };
     for (const QString &editor : editors) {
         const double table = figure(editor + QStringLiteral("|table 99x99|queue"));
