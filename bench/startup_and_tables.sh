@@ -8,6 +8,9 @@
 # Usage: bench/startup_and_tables.sh [path/to/tavix [path/to/typing_probe]]
 #   BENCH_RUNS=5        start-up runs per editor (the median is printed)
 #   BENCH_ARRIVAL_RUNS=3  runs of the click-to-arrival comparison (median)
+#   BENCH_ARRIVAL_EDITORS=xterm  editors for it: xterm by default, since a
+#                       GUI editor opened again in the same session has
+#                       been seen to lose its new window (featherpad)
 #   BENCH_EDITORS="mousepad featherpad xterm"  the editors to measure
 #   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
 #                       twenty minutes per editor at its 12 ms per key)
@@ -159,7 +162,8 @@ done
 
 echo "== 99 x 99 table, from the click to the last character in the editor, against a bare XTest burst (median of $arrival_runs runs)"
 printf '%-10s %12s %12s %6s\n' editor "tool chars/s" "burst ch/s" ratio
-for editor in "${editors[@]}"; do
+read -r -a arrival_editors <<<"${BENCH_ARRIVAL_EDITORS:-xterm}"
+for editor in "${arrival_editors[@]}"; do
     tool_times=() burst_times=()
     for ((run = 0; run < arrival_runs; run++)); do
         tool_times+=("$(arrival_seconds "$editor" tool "$big")")
