@@ -31,7 +31,15 @@ struct UnixSocket {
 // kernel does not answer.
 std::optional<std::vector<UnixSocket>> connectedUnixSockets()
 {
-    const int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } const netlink { socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG) };
+    const int fd = netlink.fd;
     if (fd < 0)
         return std::nullopt;
     struct {
@@ -44,30 +52,22 @@ std::optional<std::vector<UnixSocket>> connectedUnixSockets()
     query.request.sdiag_family = AF_UNIX;
     query.request.udiag_states = 1u << EstablishedState;
     query.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_PEER | UDIAG_SHOW_RQLEN | UDIAG_SHOW_MEMINFO;
-    if (send(fd, &query, sizeof query, 0) != ssize_t(sizeof query)) {
-        close(fd);
+    if (send(fd, &query, sizeof query, 0) != ssize_t(sizeof query))
         return std::nullopt;
-    }
 
     std::vector<UnixSocket> sockets;
     alignas(nlmsghdr) std::array<char, 32768> buffer;
     for (;;) {
         const ssize_t received = recv(fd, buffer.data(), buffer.size(), 0);
-        if (received <= 0) {
-            close(fd);
+        if (received <= 0)
             return std::nullopt;
-        }
         int left = int(received);
         for (auto *message = reinterpret_cast<nlmsghdr *>(buffer.data()); NLMSG_OK(message, left);
              message = NLMSG_NEXT(message, left)) {
-            if (message->nlmsg_type == NLMSG_DONE) {
-                close(fd);
+            if (message->nlmsg_type == NLMSG_DONE)
                 return sockets;
-            }
-            if (message->nlmsg_type == NLMSG_ERROR) {
-                close(fd);
+            if (message->nlmsg_type == NLMSG_ERROR)
                 return std::nullopt;
-            }
             const auto *info = static_cast<const unix_diag_msg *>(NLMSG_DATA(message));
             UnixSocket socket;
             socket.inode = info->udiag_ino;
@@ -80,8 +80,7 @@ std::optional<std::vector<UnixSocket>> connectedUnixSockets()
                     socket.name = QByteArray(static_cast<const char *>(data), int(size));
                     while (socket.name.size() > 1 && socket.name.endsWith('\0')) // a path's own end
                         socket.name.chop(1);
-                }
-                else if (attribute->rta_type == UNIX_DIAG_PEER && size >= sizeof(quint32))
+                } else if (attribute->rta_type == UNIX_DIAG_PEER && size >= sizeof(quint32))
                     socket.peer = *static_cast<const quint32 *>(data);
                 else if (attribute->rta_type == UNIX_DIAG_RQLEN && size >= sizeof(unix_diag_rqlen))
                     socket.unsent = static_cast<const unix_diag_rqlen *>(data)->udiag_wqueue;
@@ -121,7 +120,7 @@ QString ClientBacklog::compositorSocketPath()
 
 std::optional<ClientBacklog> ClientBacklog::watch(const QString &socketPath, int ownConnection)
 {
-    struct stat own {};
+    struct stat own { };
     if (socketPath.isEmpty() || fstat(ownConnection, &own) != 0 || !S_ISSOCK(own.st_mode))
         return std::nullopt;
     ClientBacklog backlog(QFile::encodeName(socketPath), own.st_ino);

@@ -179,8 +179,8 @@ void KeySender::writeSpareKeys(const std::set<int> &keycodes)
 bool KeySender::holdsOwnBindings(const KeymapModel &now) const
 {
     for (const auto &[keycode, symbols] : bound) {
-        const auto key = std::find_if(
-            now.keys.begin(), now.keys.end(), [keycode = keycode](const KeyDefinition &k) { return k.keycode == keycode; });
+        const auto key = std::find_if(now.keys.begin(), now.keys.end(),
+            [keycode = keycode](const KeyDefinition &k) { return k.keycode == keycode; });
         if (key == now.keys.end() || key->groups.empty() || key->groups.front().empty())
             return false;
         // As writeSpareKeys wrote them; a key with one symbol may have one level.

@@ -159,10 +159,7 @@ bool TargetPacer::waitForAnswer(long id, std::chrono::milliseconds limit)
     return false;
 }
 
-std::chrono::milliseconds TargetPacer::patience() const
-{
-    return lastAnswered > 0 ? PingPatience : FirstPingPatience;
-}
+std::chrono::milliseconds TargetPacer::patience() const { return lastAnswered > 0 ? PingPatience : FirstPingPatience; }
 
 void TargetPacer::batchSent(int keys)
 {
