@@ -8,9 +8,7 @@
 # Usage: bench/startup_and_tables.sh [path/to/tavix [path/to/typing_probe]]
 #   BENCH_RUNS=5        start-up runs per editor (the median is printed)
 #   BENCH_ARRIVAL_RUNS=3  runs of the click-to-arrival comparison (median)
-#   BENCH_ARRIVAL_EDITORS=xterm  editors for it: xterm by default, since a
-#                       GUI editor opened again in the same session has
-#                       been seen to lose its new window (featherpad)
+#   BENCH_ARRIVAL_EDITORS="mousepad featherpad xterm"  editors for it
 #   BENCH_EDITORS="mousepad featherpad xterm"  the editors to measure
 #   BENCH_XDOTOOL_BIG=1 also let xdotool type the 99 x 99 table (about
 #                       twenty minutes per editor at its 12 ms per key)
@@ -27,12 +25,36 @@ e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon "${editors[
 e2e_begin
 e2e_configure_editors
 e2e_start_display
+openbox_pid=$(e2e_last_pid)
 e2e_start_tavix "$tavix"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 per_second() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", n / t }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Waits until openbox and the given processes have used no CPU for half a
+# second. A Qt editor stamps _NET_WM_USER_TIME on its window for every key,
+# and openbox works through those notices long after a large text has
+# arrived: until it has, it maps no new window and its CPU use would count
+# against whichever run comes next.
+settle() {
+    local before after deadline=$((SECONDS + 600))
+    before=$(cpu_ticks "$openbox_pid" "$@")
+    while ((SECONDS < deadline)); do
+        sleep 0.5
+        after=$(cpu_ticks "$openbox_pid" "$@")
+        [[ $after == "$before" ]] && return
+        before=$after
+    done
+}
+
+# User plus system CPU ticks of the processes, together.
+cpu_ticks() {
+    local pid stats=()
+    for pid in "$@"; do stats+=("/proc/$pid/stat"); done
+    cat "${stats[@]}" 2>/dev/null | awk '{ s += $14 + $15 } END { print s + 0 }' || true
+}
 
 # Like `xdotool search --sync`, but polling every 20 ms rather than 500.
 wait_shown() {
@@ -76,6 +98,7 @@ dismiss_error_box() {
 deliver_rate() {
     local editor=$1 sender=$2 size=$3 expected=$4
     local file="$E2E_DIR/table.txt" start finish arrived
+    settle
     e2e_open_editor "$editor" "$file"
     if [[ $sender == tool ]]; then
         tavix_set_title "$EDITOR_TITLE"
@@ -101,15 +124,34 @@ deliver_rate() {
         "${#expected}" "$(per_second "${#expected}" "$(elapsed "$start" "$finish")")" "$arrived"
 }
 
+# Empties the open GUI editor and its file, for the next arrival run.
+empty_editor() {
+    local file=$1
+    e2e_activate "$EDITOR_WID"
+    xdotool key ctrl+a Delete ctrl+s
+    e2e_wait_for 20 "the editor to save an empty file" test ! -s "$file"
+}
+
 # The 99 x 99 table from the click on Build (or the start of a bare XTest
 # burst of the same text, the editor's own limit) until the editor holds
 # all of it: xterm's cat has written it, or the editor has saved it with
 # ctrl+s, pressed once the tool's "Typing" window has gone (the editor
-# handles it after every key before it). Prints both rates and their ratio.
+# handles it after every key before it). The probe does the waiting, for
+# both alike: a shell loop forking stat every few milliseconds would take
+# a share of the CPU from the tool while it types, but not from the burst,
+# which the probe has sent in full before the loop begins. A GUI editor
+# stays open from run to run (featherpad started again after a large text
+# has been seen to keep its new window unmapped); xterm starts afresh.
 arrival_seconds() {
     local editor=$1 sender=$2 expected=$3
-    local file="$E2E_DIR/arrival.txt" start finish deadline
-    e2e_open_editor "$editor" "$file"
+    local file="$E2E_DIR/arrival.txt" start finish
+    if [[ $editor == xterm ]]; then
+        e2e_open_editor xterm "$file"
+    else
+        settle "$EDITOR_PID"
+        empty_editor "$file"
+        settle "$EDITOR_PID"
+    fi
     if [[ $sender == tool ]]; then
         tavix_set_title "$EDITOR_TITLE"
         tavix_show_tab 2
@@ -118,13 +160,7 @@ arrival_seconds() {
         tavix_fill "" tavix_click_on_tab 780 2760 1695 285
         start=$(now)
         tavix_click_on_tab 1740 2280 675 375 # Build
-        # Each look asks the X server, which is busy with the keys: seldom,
-        # and only where the editor has to be told to save.
-        if [[ $editor != xterm ]]; then
-            deadline=$((SECONDS + 5))
-            until e2e_window_exists "Typing" || ((SECONDS > deadline)); do sleep 0.1; done
-            while e2e_window_exists "Typing"; do sleep 0.1; done
-        fi
+        [[ $editor == xterm ]] || "$probe" --wait-typed
     else
         printf '%s' "${expected//$'\n'/$'\r'}" >"$E2E_DIR/burst.txt"
         e2e_activate "$EDITOR_WID"
@@ -132,10 +168,9 @@ arrival_seconds() {
         "$probe" --burst-file "$E2E_DIR/burst.txt"
     fi
     [[ $editor == xterm ]] || xdotool key ctrl+s
-    deadline=$((SECONDS + 600))
-    until (($(stat -c %s "$file") >= ${#expected})) || ((SECONDS > deadline)); do sleep 0.01; done
+    "$probe" --wait-size "$file:${#expected}" || true
     finish=$(now)
-    if [[ $editor == xterm ]]; then e2e_read_editor xterm "$file" 1; else e2e_close_editor; fi
+    [[ $editor != xterm ]] || e2e_read_editor xterm "$file" 1
     cmp -s "$file" <(printf '%s' "$expected") || echo "($sender: the text in $editor was not exact)" >&2
     elapsed "$start" "$finish"
 }
@@ -162,13 +197,16 @@ done
 
 echo "== 99 x 99 table, from the click to the last character in the editor, against a bare XTest burst (median of $arrival_runs runs)"
 printf '%-10s %12s %12s %6s\n' editor "tool chars/s" "burst ch/s" ratio
-read -r -a arrival_editors <<<"${BENCH_ARRIVAL_EDITORS:-xterm}"
+read -r -a arrival_editors <<<"${BENCH_ARRIVAL_EDITORS:-${editors[*]}}"
 for editor in "${arrival_editors[@]}"; do
     tool_times=() burst_times=()
+    settle
+    [[ $editor == xterm ]] || e2e_open_editor "$editor" "$E2E_DIR/arrival.txt"
     for ((run = 0; run < arrival_runs; run++)); do
         tool_times+=("$(arrival_seconds "$editor" tool "$big")")
         burst_times+=("$(arrival_seconds "$editor" burst "$big")")
     done
+    [[ $editor == xterm ]] || e2e_close_editor
     tool_seconds=$(median "${tool_times[@]}")
     burst_seconds=$(median "${burst_times[@]}")
     printf '%-10s %12s %12s %6.2f\n' "$editor" "$(per_second "${#big}" "$tool_seconds")" \

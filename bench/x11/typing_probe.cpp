@@ -7,7 +7,9 @@
 // for the 99 x 99 table, and 5,000 characters of Unicode with as many of
 // ASCII; --method picks others. With --burst-file it only bursts a text
 // into the focused window of the current display, for the click-timed
-// benchmark (startup_and_tables.sh).
+// benchmark (startup_and_tables.sh); --wait-typed and --wait-size are its
+// waits, cheap enough not to slow what they watch (a shell loop forking
+// stat every few milliseconds took a quarter of a core from it).
 //
 // Every run gets a world of its own: a fresh Xvfb, openbox, a private session
 // bus and an empty HOME, so an editor left with unsaved text can never hold
@@ -153,6 +155,41 @@ void burst(const QString &text)
             XTestFakeKeyEvent(dpy, unsigned(keymap->modifierKeys[std::size_t(bit)]), False, CurrentTime);
     XSync(dpy, False);
     // The bindings stay until the X server goes: this is a measurement.
+}
+
+// Waits until the program's "Typing" window has been shown and has gone:
+// its delivery is over. Gives up on it showing after five seconds. Once
+// found, only that window is asked about, one round trip a look, so that
+// the busy X server is hardly disturbed.
+void waitUntilTyped()
+{
+    const std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return;
+    Display *dpy = connection->display();
+    const auto viewable = [&](Window window) {
+        XWindowAttributes attributes {};
+        const bool shown = XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable;
+        connection->takeError(); // the window may be gone
+        return shown;
+    };
+    Window typing = 0;
+    waitFor(
+        [&] {
+            for (const TopLevelWindow &window : listTopLevelWindows(*connection, {}))
+                if (window.title == QLatin1String("Typing") && viewable(window.window))
+                    typing = window.window;
+            return typing != 0;
+        },
+        5000, 20);
+    if (typing)
+        waitFor([&] { return !viewable(typing); }, 3600000, 20);
+}
+
+// Waits until the file holds at least this many bytes.
+bool waitForSize(const QString &path, qint64 bytes)
+{
+    return waitFor([&] { return QFileInfo(path).size() >= bytes; }, 600000, 5);
 }
 
 void pressCtrlS()
@@ -548,9 +585,23 @@ int main(int argc, char *argv[])
     const QCommandLineOption repeat(QStringLiteral("runs"),
         QStringLiteral("Runs of each text and method per editor; the summary shows medians (default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({ onlySamples, onlyMethods, burstFile, repeat });
+    const QCommandLineOption waitTyped(QStringLiteral("wait-typed"),
+        QStringLiteral("Only wait until the program's \"Typing\" window on $DISPLAY has shown and gone."));
+    const QCommandLineOption waitSize(QStringLiteral("wait-size"),
+        QStringLiteral("Only wait until the file holds at least the given number of bytes (file:bytes)."),
+        QStringLiteral("file:bytes"));
+    parser.addOptions({ onlySamples, onlyMethods, burstFile, repeat, waitTyped, waitSize });
     parser.process(app);
     const int runs = std::max(1, parser.value(repeat).toInt());
+    if (parser.isSet(waitTyped)) {
+        waitUntilTyped();
+        return 0;
+    }
+    if (parser.isSet(waitSize)) {
+        const QString spec = parser.value(waitSize);
+        const qsizetype colon = spec.lastIndexOf(u':');
+        return waitForSize(spec.left(colon), spec.mid(colon + 1).toLongLong()) ? 0 : 1;
+    }
     if (parser.isSet(burstFile)) {
         QFile file(parser.value(burstFile));
         if (!file.open(QIODevice::ReadOnly) || !X11Connection::open())
