@@ -46,13 +46,17 @@ bool FocusCheck::focusIsInTarget()
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(connection.display(), &focus, &revert);
+    if (connection.takeError() || connection.lost())
+        return false;
+    // The server moves the focus off a window that stops being viewable, so
+    // a focus still where we confirmed it needs no second question.
+    if (focus == lastConfirmed && focus != None)
+        return true;
     XWindowAttributes attributes {};
     const bool viewable
         = XGetWindowAttributes(connection.display(), target, &attributes) && attributes.map_state == IsViewable;
     if (connection.takeError() || connection.lost() || !viewable || focus == None || focus == PointerRoot)
         return false;
-    if (focus == lastConfirmed)
-        return true;
     for (Window window = focus; window; window = parentOf(connection, window))
         if (window == target) {
             lastConfirmed = focus;

@@ -60,11 +60,14 @@ KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, con
     , lockedGroup(state.lockedGroup)
 {
     Display *dpy = connection.display();
-    // Map changes are watched so that a layout switched mid-way is noticed.
+    // Map and group changes are watched so that a layout switched mid-way
+    // is noticed; the notices come with the answer to the focus check after
+    // each batch, so the state is asked for only when one came.
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(dpy, &opcode, &xkbEventBase, &error, &major, &minor)) {
         constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
         XkbSelectEvents(dpy, XkbUseCoreKbd, watched, watched);
+        XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
     } else {
         xkbEventBase = -1;
     }
@@ -173,7 +176,7 @@ void KeySender::writeSpareKeys(const std::set<int> &keycodes)
     XEvent event;
     while (XCheckTypedEvent(dpy, MappingNotify, &event))
         XRefreshKeyboardMapping(&event.xmapping);
-    dropKeyboardEvents(); // our own change is no news
+    takeKeyboardNotices(); // our own change is no news
 }
 
 bool KeySender::holdsOwnBindings(const KeymapModel &now) const
@@ -193,31 +196,41 @@ bool KeySender::holdsOwnBindings(const KeymapModel &now) const
     return true;
 }
 
-void KeySender::dropKeyboardEvents()
+bool KeySender::takeKeyboardNotices()
 {
+    bool mapChanged = false;
     XEvent event;
     if (xkbEventBase >= 0)
-        while (XCheckTypedEvent(connection.display(), xkbEventBase, &event)) { }
+        while (XCheckTypedEvent(connection.display(), xkbEventBase, &event)) {
+            if (reinterpret_cast<const XkbEvent &>(event).any.xkb_type == XkbStateNotify)
+                groupMayHaveChanged = true;
+            else
+                mapChanged = true;
+        }
+    return mapChanged;
 }
 
 bool KeySender::keyboardChangedByOthers()
 {
     Display *dpy = connection.display();
-    XkbStateRec state {};
-    if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success && int(state.locked_group) != lockedGroup) {
-        // The user switched the group: keep it afterwards, type on with it.
-        original.lockedGroup = int(state.locked_group);
-        lockedGroup = int(state.locked_group);
-        dropKeyboardEvents();
-        return true;
+    const bool mapNotice = takeKeyboardNotices();
+    if (groupMayHaveChanged || xkbEventBase < 0) {
+        groupMayHaveChanged = false;
+        XkbStateRec state {};
+        if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success && int(state.locked_group) != lockedGroup) {
+            // The user switched the group: keep it afterwards, type on with it.
+            original.lockedGroup = int(state.locked_group);
+            lockedGroup = int(state.locked_group);
+            takeKeyboardNotices();
+            groupMayHaveChanged = false;
+            return true;
+        }
     }
     // A notice of a changed map may also come when nothing we type with
     // changed (a device taking over the core keyboard, a map written again
     // as it was): only a map that now types differently counts.
-    XEvent event;
-    if (xkbEventBase < 0 || !XCheckTypedEvent(dpy, xkbEventBase, &event))
+    if (!mapNotice)
         return false;
-    dropKeyboardEvents();
     std::set<int> own;
     for (const auto &entry : bound)
         own.insert(entry.first);

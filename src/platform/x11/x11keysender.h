@@ -55,7 +55,9 @@ private:
     void restore();
     bool keyboardChangedByOthers();
     bool holdsOwnBindings(const KeymapModel &now) const;
-    void dropKeyboardEvents();
+    // Drops the keyboard notices queued so far, noting whether a locked
+    // group changed among them; returns whether a map changed.
+    bool takeKeyboardNotices();
 
     X11Connection &connection;
     const KeymapModel &keymap;
@@ -66,6 +68,8 @@ private:
     unsigned heldModifiers = 0;
     int lockedGroup;
     int xkbEventBase = -1;
+    // A locked group changed since the last look (or we cannot be told).
+    bool groupMayHaveChanged = true;
 };
 
 } // namespace Tavix::X11

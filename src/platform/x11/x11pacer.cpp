@@ -170,7 +170,8 @@ void TargetPacer::batchSent(int keys)
     keysSinceAnswer = int(std::max<long long>(0, keysSinceAnswer - elapsed * SettleKeysPerSecond / 1000)) + keys;
     lastBatch = now;
     if (!pings) {
-        XSync(connection.display(), False);
+        // The focus check that follows every batch waits for the server.
+        XFlush(connection.display());
         return;
     }
     sendPing();

@@ -19,7 +19,8 @@ public:
     TargetPacer(X11Connection &connection, Window target);
     ~TargetPacer();
 
-    // Call after sending a batch of keys: waits for the batch before it.
+    // Call after sending a batch of keys: waits for the batch before it
+    // (without pings, the caller's next round trip waits for this one).
     void batchSent(int keys);
     // Waits until the target has taken every key sent so far.
     void drain();
