@@ -598,9 +598,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(waitSize)) {
-        const QString spec = parser.value(waitSize);
-        const qsizetype colon = spec.lastIndexOf(u':');
-        return waitForSize(spec.left(colon), spec.mid(colon + 1).toLongLong()) ? 0 : 1;
+        const QString fileAndBytes = parser.value(waitSize);
+        const qsizetype colon = fileAndBytes.lastIndexOf(u':');
+        return waitForSize(fileAndBytes.left(colon), fileAndBytes.mid(colon + 1).toLongLong()) ? 0 : 1;
     }
     if (parser.isSet(burstFile)) {
         QFile file(parser.value(burstFile));
