@@ -33,7 +33,7 @@
 
 #include "delivery/deliveryqueue.h"
 #include "platform/x11/keyplan.h"
-#include "platform/x11/titlematch.h"
+#include "platform/shared/titlematch.h"
 #include "platform/x11/x11connection.h"
 #include "platform/x11/x11delivery.h"
 #include "platform/x11/x11keymapreader.h"

@@ -1,8 +1,9 @@
 #pragma once
 // The platform side of delivery: list the windows that could receive text,
 // and deliver one whole text into the window with a given title as
-// keystrokes. One implementation per desktop (platform/x11, platform/wayland);
-// tests bring their own.
+// keystrokes. Every desktop delivers through DesktopDelivery
+// (platform/shared), on a backend of its own (platform/x11,
+// platform/wayland); tests bring their own.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ enum class DeliveryError {
     WindowNotFound, // no top-level window has that title
     ActivationFailed, // the window did not take the focus in time
     TypingFailed, // keys could not be sent, or the focus was lost mid-way
+    TextRefused, // the text holds a character that cannot be typed; nothing was typed
 };
 
 struct DeliveryResult {

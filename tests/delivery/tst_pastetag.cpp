@@ -106,6 +106,7 @@ void TestPasteTag::failureShowsTagError_data()
     QTest::newRow("not activated") << int(DeliveryError::ActivationFailed);
     QTest::newRow("keys not sent") << int(DeliveryError::TypingFailed);
     QTest::newRow("no display") << int(DeliveryError::NoDisplay);
+    QTest::newRow("text refused") << int(DeliveryError::TextRefused);
 }
 
 void TestPasteTag::failureShowsTagError()

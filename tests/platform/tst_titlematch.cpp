@@ -1,10 +1,10 @@
 // Which window a title names among the windows on the screen.
 
-#include "platform/x11/titlematch.h"
+#include "platform/shared/titlematch.h"
 
 #include <QTest>
 
-using namespace Tavix::X11;
+using namespace Tavix;
 
 class TestTitleMatch : public QObject {
     Q_OBJECT
@@ -35,8 +35,7 @@ void TestTitleMatch::choose_data()
     QTest::newRow("dot mark and blank") << QStringList { "\u25CF page.html" } << "page.html" << 0;
     QTest::newRow("unmarked window beats a higher marked one")
         << QStringList { "a.txt - Mousepad", "*a.txt - Mousepad" } << "a.txt - Mousepad" << 0;
-    QTest::newRow("a typed mark still matches as it stands")
-        << QStringList { "a.txt", "*a.txt" } << "*a.txt" << 1;
+    QTest::newRow("a typed mark still matches as it stands") << QStringList { "a.txt", "*a.txt" } << "*a.txt" << 1;
     QTest::newRow("mark only in the middle is no match") << QStringList { "Notes *a.txt" } << "a.txt" << -1;
 }
 

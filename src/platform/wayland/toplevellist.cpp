@@ -84,6 +84,7 @@ void ToplevelList::announce(zwlr_foreign_toplevel_handle_v1 *handle)
     auto toplevel = std::make_unique<Toplevel>();
     toplevel->list = this;
     toplevel->handle = handle;
+    toplevel->id = ++announced;
     toplevel->lastUse = ++useCounter;
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, toplevel.get());
     toplevels.push_back(std::move(toplevel));
@@ -104,9 +105,7 @@ std::vector<Toplevel *> ToplevelList::byUse() const
     for (const std::unique_ptr<Toplevel> &toplevel : toplevels)
         if (!toplevel->closed)
             open.push_back(toplevel.get());
-    std::sort(open.begin(), open.end(), [](const Toplevel *a, const Toplevel *b) {
-        return a->lastUse < b->lastUse;
-    });
+    std::sort(open.begin(), open.end(), [](const Toplevel *a, const Toplevel *b) { return a->lastUse < b->lastUse; });
     return open;
 }
 

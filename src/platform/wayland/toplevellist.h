@@ -17,6 +17,7 @@ class ToplevelList;
 struct Toplevel {
     ToplevelList *list = nullptr;
     zwlr_foreign_toplevel_handle_v1 *handle = nullptr;
+    quint64 id = 0; // in the order announced, never reused by the list
     QString title;
     QString appId;
     bool activated = false; // as of the compositor's last "done"
@@ -49,6 +50,7 @@ private:
     zwlr_foreign_toplevel_manager_v1 *manager;
     std::vector<std::unique_ptr<Toplevel>> toplevels;
     quint64 useCounter = 0;
+    quint64 announced = 0;
 };
 
 } // namespace Tavix::Wayland

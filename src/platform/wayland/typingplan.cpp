@@ -1,5 +1,7 @@
 #include "platform/wayland/typingplan.h"
 
+#include "platform/shared/keyinput.h"
+
 #include <map>
 #include <xkbcommon/xkbcommon.h>
 
@@ -12,23 +14,17 @@ struct Character {
     qsizetype end = 0;
 };
 
-// The character at position, read as one key: CR LF and lone CR or LF are
-// Return, surrogate pairs one code point.
+// The key input at position as one key symbol: none when it cannot be typed.
 Character characterAt(const QString &text, qsizetype position)
 {
-    const char16_t unit = text[position].unicode();
-    const bool hasNext = position + 1 < text.size();
-    if (unit == u'\r')
-        return { XKB_KEY_Return, hasNext && text[position + 1] == u'\n' ? position + 2 : position + 1 };
-    if (unit == u'\n')
-        return { XKB_KEY_Return, position + 1 };
-    if (unit == u'\t')
-        return { XKB_KEY_Tab, position + 1 };
-    if (QChar::isHighSurrogate(unit) && hasNext && text[position + 1].isLowSurrogate())
-        return { xkb_utf32_to_keysym(QChar::surrogateToUcs4(unit, text[position + 1].unicode())), position + 2 };
-    if (QChar::isSurrogate(unit) || unit < 0x20 || unit == 0x7f)
-        return { XKB_KEY_NoSymbol, position + 1 };
-    return { xkb_utf32_to_keysym(unit), position + 1 };
+    const KeyInput input = keyInputAt(text, position);
+    switch (input.kind) {
+    case KeyInput::Kind::Enter: return { XKB_KEY_Return, input.end };
+    case KeyInput::Kind::Tab: return { XKB_KEY_Tab, input.end };
+    case KeyInput::Kind::Character: return { xkb_utf32_to_keysym(input.character), input.end };
+    case KeyInput::Kind::Untypeable: break;
+    }
+    return { XKB_KEY_NoSymbol, input.end };
 }
 
 QByteArray keysymName(xkb_keysym_t keysym)

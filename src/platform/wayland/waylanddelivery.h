@@ -3,22 +3,28 @@
 // river, labwc, Wayfire): finds the window through the foreign toplevel
 // protocol, activates it, waits until the compositor reports it active, and
 // types through a virtual keyboard with keymaps built for the text. Each
-// call opens a connection of its own.
+// session opens a connection of its own.
 
-#include "platform/keyboarddelivery.h"
+#include "platform/shared/desktopdelivery.h"
 
 namespace Tavix::Wayland {
 
-class WaylandDelivery final : public KeyboardDelivery {
+class WaylandBackend final : public DesktopBackend {
 public:
     // Windows with this app id are this program's own, never targets.
-    explicit WaylandDelivery(QString ownAppId);
-
-    DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
-    QStringList windowTitles() override;
+    explicit WaylandBackend(QString ownAppId);
+    OpenedSession open() override;
 
 private:
     QString ownAppId;
+};
+
+class WaylandDelivery final : public DesktopDelivery {
+public:
+    explicit WaylandDelivery(QString ownAppId)
+        : DesktopDelivery(std::make_unique<WaylandBackend>(std::move(ownAppId)))
+    {
+    }
 };
 
 } // namespace Tavix::Wayland

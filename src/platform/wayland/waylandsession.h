@@ -6,6 +6,7 @@
 
 #include "platform/wayland/toplevellist.h"
 
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,12 +19,12 @@ struct zwp_virtual_keyboard_manager_v1;
 namespace Tavix::Wayland {
 
 class WaylandSession {
+    Q_DISABLE_COPY(WaylandSession)
+
 public:
     // Nothing when no compositor answers on WAYLAND_DISPLAY.
     static std::unique_ptr<WaylandSession> connect();
     ~WaylandSession();
-    WaylandSession(const WaylandSession &) = delete;
-    WaylandSession &operator=(const WaylandSession &) = delete;
 
     // Both protocols we type with, and a seat to type on.
     bool canDeliver() const { return seat && toplevels && keyboards; }

@@ -1,5 +1,7 @@
 #include "platform/x11/keyplan.h"
 
+#include "platform/shared/keyinput.h"
+
 #include <QHash>
 #include <QStringView>
 #include <algorithm>
@@ -172,12 +174,8 @@ struct TextCharacter {
 
 TextCharacter characterAt(QStringView text, qsizetype position)
 {
-    const QStringView rest = text.mid(position);
-    if (rest.front().isHighSurrogate() && rest.size() > 1 && rest[1].isLowSurrogate())
-        return { QChar::surrogateToUcs4(rest[0], rest[1]), 2 };
-    if (rest.front() == u'\r' && rest.size() > 1 && rest[1] == u'\n')
-        return { U'\r', 2 }; // one Enter for the pair
-    return { rest.front().unicode(), 1 };
+    const KeyInput input = keyInputAt(text, position);
+    return { input.kind == KeyInput::Kind::Enter ? U'\r' : input.character, input.end - position };
 }
 
 } // namespace

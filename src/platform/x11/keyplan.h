@@ -3,8 +3,9 @@
 // Pure: no display is needed, so every rule here is unit-tested.
 //
 // Rules: every character is typed as itself; CR, LF and a CR LF pair are each
-// one Enter (Return); Tab is the Tab key; other control characters are not
-// typed. A character is taken from the active group when it has it (with the
+// one Enter (Return); Tab is the Tab key (keyinput.h). A text with other
+// control characters is refused before it is planned (they are skipped here).
+// A character is taken from the active group when it has it (with the
 // modifiers of its level), else from another group that is locked for the
 // stroke. Characters the map lacks are bound to spare keycodes, two to a
 // keycode (the second typed with Shift) when Shift can be held: a pool that

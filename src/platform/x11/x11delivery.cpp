@@ -20,15 +20,10 @@ namespace X11 {
 
 namespace {
 
-// How long the window gets to take the focus after we asked for it.
-constexpr std::chrono::milliseconds FocusWait(500);
 // Layout changes one delivery follows before it gives up.
 constexpr int MaxReplans = 20;
 
-DeliveryResult failure(DeliveryError error, const char *detail, qsizetype typed = 0)
-{
-    return { error, typed, QString::fromLatin1(detail) };
-}
+const QString ConnectionLost = QStringLiteral("connection to the display lost");
 
 bool hasXTest(Display *dpy)
 {
@@ -91,92 +86,127 @@ std::vector<unsigned long> ownTopLevelWindows()
     return windows;
 }
 
-QStringList X11Delivery::windowTitles()
-{
-    const std::unique_ptr<X11Connection> connection = X11Connection::open();
-    if (!connection)
-        return {};
-    QStringList titles;
-    for (const TopLevelWindow &window : listTopLevelWindows(*connection, ownTopLevelWindows()))
-        if (!window.title.isEmpty() && isMapped(*connection, window.window))
-            titles.append(window.title);
-    connection->takeError(); // a window may vanish while we look
-    return titles;
-}
+namespace {
 
-DeliveryResult X11Delivery::deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor)
-{
-    DeliveryResult stopped;
-    stopped.stopped = true;
-    if (monitor.stopRequested())
-        return stopped;
-    const std::unique_ptr<X11Connection> connection = X11Connection::open();
-    if (!connection)
-        return failure(DeliveryError::NoDisplay, "cannot open the X display");
-    Display *dpy = connection->display();
-    if (!hasXTest(dpy))
-        return failure(DeliveryError::NoDisplay, "the X server has no XTEST extension");
-    if (!hasXkb(dpy))
-        return failure(DeliveryError::NoDisplay, "the X server has no XKEYBOARD extension");
-    if (escapeDown(dpy))
-        return stopped;
-
-    const std::optional<Window> target = findWindowByTitle(*connection, windowTitle, ownTopLevelWindows());
-    if (connection->lost())
-        return failure(DeliveryError::NoDisplay, "connection to the display lost");
-    if (!target)
-        return failure(DeliveryError::WindowNotFound, "no window has that title");
-
-    const HelperWindow helper(*connection);
-    FocusCheck focus(*connection, *target);
-    requestActivation(*connection, *target, helper.id());
-    if (!focus.waitForFocus(FocusWait))
-        return failure(DeliveryError::ActivationFailed,
-            connection->lost() ? "connection to the display lost" : "the window did not take the focus");
-
-    // Plan on the keyboard as it is; if someone changes the layout while we
-    // type, plan the rest again on the new one.
-    qsizetype done = 0;
-    const auto afterBatch = [&](qsizetype typedUpTo) {
-        monitor.progressed(done + typedUpTo);
-        return !monitor.stopRequested() && !escapeDown(dpy);
-    };
-    for (int round = 0;; ++round) {
-        const std::optional<KeymapModel> keymap = readKeymap(dpy);
-        if (!keymap)
-            return failure(DeliveryError::TypingFailed, "cannot read the keyboard map", done);
-        const KeyboardState state = readKeyboardState(dpy);
-        const QString rest = text.mid(done);
-        const KeyPlan plan = planKeys(rest, *keymap, state.group);
-
-        TypingOutcome outcome;
-        {
-            KeySender sender(*connection, *keymap, state, *target);
-            if (round == 0)
-                sender.neutraliseHeldModifiers();
-            outcome = sender.type(plan, focus, afterBatch);
-        }
-        if (connection->lost())
-            return { DeliveryError::TypingFailed, done + outcome.typedUpTo,
-                QStringLiteral("connection to the display lost") };
-        if (outcome.stopped && done + outcome.typedUpTo < text.size()) {
-            stopped.typedCharacters = done + outcome.typedUpTo;
-            return stopped;
-        }
-        if (outcome.keyboardChanged && round < MaxReplans) {
-            done += outcome.typedUpTo;
-            continue;
-        }
-        if (!outcome.failure.isEmpty() && !outcome.stopped)
-            return { DeliveryError::TypingFailed, done + outcome.typedUpTo, outcome.failure };
-        if (plan.plannedUpTo < rest.size())
-            return failure(DeliveryError::TypingFailed, "no spare keycode for a character", done + plan.plannedUpTo);
-        break;
+class X11Session final : public DesktopSession {
+public:
+    explicit X11Session(std::unique_ptr<X11Connection> connection_)
+        : connection(std::move(connection_))
+    {
     }
-    DeliveryResult delivered; // no error (Xlib's None macro hides the name)
-    delivered.typedCharacters = text.size();
-    monitor.progressed(text.size());
-    return delivered;
+
+    WindowList windows() override
+    {
+        WindowList list;
+        for (const TopLevelWindow &window : listTopLevelWindows(*connection, ownTopLevelWindows()))
+            list.windows.push_back({ window.window, window.title, isMapped(*connection, window.window) });
+        connection->takeError(); // a window may vanish while we look
+        if (connection->lost())
+            list.failure = ConnectionLost;
+        return list;
+    }
+
+    StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
+    {
+        FocusCheck &check = focusOn(window);
+        if (!helper)
+            helper.emplace(*connection);
+        requestActivation(*connection, Window(window), helper->id());
+        if (check.waitForFocus(limit))
+            return {};
+        return { connection->lost() ? ConnectionLost : QStringLiteral("the window did not take the focus") };
+    }
+
+    StepOutcome checkFocus(WindowId window) override
+    {
+        if (focusOn(window).focusIsInTarget())
+            return {};
+        return { connection->lost() ? ConnectionLost : QStringLiteral("focus left the window") };
+    }
+
+    bool stopKeyHeld() override { return escapeDown(connection->display()); }
+
+    StepOutcome beginTyping(const QString &text_) override
+    {
+        text = text_;
+        return planFrom(0);
+    }
+
+    BatchReady nextBatch(qsizetype begin, const StopProbe &) override
+    {
+        // A layout switched by the user since the last batch: the rest is
+        // planned again on the new keyboard.
+        if (begin > planStart && sender->keyboardChangedByOthers()) {
+            if (++replans > MaxReplans)
+                return { begin, false, QStringLiteral("the keyboard layout changed") };
+            if (const StepOutcome planned = planFrom(begin); !planned.ok())
+                return { begin, false, planned.failure };
+        }
+        const qsizetype end = planStart + sender->batchEnd(plan, position);
+        if (end <= begin)
+            return { begin, false, QStringLiteral("no spare keycode for a character") };
+        return { end, false, {} };
+    }
+
+    StepOutcome sendBatch(const TextBatch &batch) override
+    {
+        return { sender->sendBatch(plan, position, batch.end() - planStart) };
+    }
+
+private:
+    FocusCheck &focusOn(WindowId window)
+    {
+        if (!focus || focusTarget != window) {
+            focus.emplace(*connection, Window(window));
+            focusTarget = window;
+        }
+        return *focus;
+    }
+
+    // Plans the text from begin on the keyboard as it is now.
+    StepOutcome planFrom(qsizetype begin)
+    {
+        const bool first = !sender;
+        sender.reset(); // puts back what the old plan changed
+        keymap = readKeymap(connection->display());
+        if (!keymap)
+            return { QStringLiteral("cannot read the keyboard map") };
+        const KeyboardState state = readKeyboardState(connection->display());
+        plan = planKeys(text.mid(begin), *keymap, state.group);
+        planStart = begin;
+        position = {};
+        sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget));
+        if (first)
+            sender->neutraliseHeldModifiers();
+        return {};
+    }
+
+    // Destroyed in reverse: the sender before what it uses.
+    std::unique_ptr<X11Connection> connection;
+    std::optional<HelperWindow> helper;
+    std::optional<FocusCheck> focus;
+    WindowId focusTarget = 0;
+    QString text;
+    std::optional<KeymapModel> keymap;
+    KeyPlan plan;
+    qsizetype planStart = 0; // where in the text the plan begins
+    PlanPosition position;
+    int replans = 0;
+    std::unique_ptr<KeySender> sender;
+};
+
+} // namespace
+
+OpenedSession X11Backend::open()
+{
+    std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection)
+        return { nullptr, QStringLiteral("cannot open the X display") };
+    if (!hasXTest(connection->display()))
+        return { nullptr, QStringLiteral("the X server has no XTEST extension") };
+    if (!hasXkb(connection->display()))
+        return { nullptr, QStringLiteral("the X server has no XKEYBOARD extension") };
+    return { std::make_unique<X11Session>(std::move(connection)), {} };
 }
 
 } // namespace X11

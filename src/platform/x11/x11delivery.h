@@ -1,18 +1,26 @@
 #pragma once
-// The X11 keyboard backend: finds the window by its title, activates it,
-// confirms it holds the focus, and types the text with XTest on a connection
-// of its own.
+// The X11 keyboard backend: finds the window among the window manager's
+// clients, activates it, confirms it holds the focus, and types each batch
+// with XTest on a connection of its own, on a key plan made for the
+// keyboard as it is (planned again when the user switches the layout).
 
-#include "platform/keyboarddelivery.h"
+#include "platform/shared/desktopdelivery.h"
 
 #include <vector>
 
 namespace Tavix::X11 {
 
-class X11Delivery final : public KeyboardDelivery {
+class X11Backend final : public DesktopBackend {
 public:
-    DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
-    QStringList windowTitles() override;
+    OpenedSession open() override;
+};
+
+class X11Delivery final : public DesktopDelivery {
+public:
+    X11Delivery()
+        : DesktopDelivery(std::make_unique<X11Backend>())
+    {
+    }
 };
 
 // The X windows of this application's own top-level widgets, never targets.

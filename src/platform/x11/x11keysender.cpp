@@ -39,6 +39,15 @@ std::vector<int> holdableModifierKeycodes(Display *dpy)
     return keycodes;
 }
 
+// Moves past the steps whose strokes are all sent.
+void skipSentSteps(const KeyPlan &plan, PlanPosition &at)
+{
+    while (at.step < plan.steps.size() && at.stroke >= plan.steps[at.step].strokes.size()) {
+        ++at.step;
+        at.stroke = 0;
+    }
+}
+
 std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
 {
     std::array<char, 32> keys {};
@@ -238,61 +247,48 @@ bool KeySender::keyboardChangedByOthers()
     return !now || !typesAlike(keymap, *now, own) || !holdsOwnBindings(*now);
 }
 
-TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus, const BatchHook &afterBatch)
+qsizetype KeySender::batchEnd(const KeyPlan &plan, const PlanPosition &from) const
 {
-    TypingOutcome outcome;
-    qsizetype sentUpTo = 0;
-    int inBatch = 0;
-    const auto endBatch = [&]() -> bool {
-        if (inBatch == 0)
-            return true;
-        pacer.batchSent(inBatch);
-        inBatch = 0;
-        if (connection.lost()) {
-            outcome.failure = QStringLiteral("connection to the display lost");
-            return false;
-        }
-        if (!focus.focusIsInTarget()) {
-            outcome.failure = QStringLiteral("focus left the window");
-            return false;
-        }
-        outcome.typedUpTo = sentUpTo;
-        if (keyboardChangedByOthers()) {
-            outcome.keyboardChanged = true;
-            outcome.failure = QStringLiteral("the keyboard layout changed");
-            return false;
-        }
-        if (!afterBatch(sentUpTo)) {
-            outcome.stopped = true;
-            return false;
-        }
-        return true;
-    };
+    PlanPosition at = from;
+    skipSentSteps(plan, at);
+    qsizetype end = plan.plannedUpTo;
+    for (int keys = 0; keys < BatchSize && at.step < plan.steps.size(); ++keys) {
+        if (keys > 0 && at.stroke == 0 && !plan.steps[at.step].bindings.empty())
+            break;
+        end = plan.steps[at.step].strokes[at.stroke].textEnd;
+        ++at.stroke;
+        skipSentSteps(plan, at);
+    }
+    return end;
+}
 
-    for (const PlanStep &step : plan.steps) {
-        if (!step.bindings.empty()) {
-            if (!endBatch())
-                return outcome;
+QString KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end)
+{
+    int keys = 0;
+    for (skipSentSteps(plan, at); at.step < plan.steps.size(); skipSentSteps(plan, at)) {
+        const PlanStep &step = plan.steps[at.step];
+        const KeyStroke &stroke = step.strokes[at.stroke];
+        if (stroke.textEnd > end)
+            break;
+        if (at.stroke == 0 && !step.bindings.empty()) {
             if (!bound.empty())
                 pacer.drain(); // the keys on the slots being rebound are taken
             bind(step.bindings);
         }
-        for (const KeyStroke &stroke : step.strokes) {
-            lockGroup(stroke.group);
-            holdModifiers(stroke.modifiers);
-            press(stroke.keycode);
-            release(stroke.keycode);
-            sentUpTo = stroke.textEnd;
-            if (++inBatch == BatchSize && !endBatch())
-                return outcome;
-        }
+        lockGroup(stroke.group);
+        holdModifiers(stroke.modifiers);
+        press(stroke.keycode);
+        release(stroke.keycode);
+        ++keys;
+        ++at.stroke;
     }
-    holdModifiers(0);
-    lockGroup(ActiveGroup);
-    if (!endBatch())
-        return outcome;
-    outcome.typedUpTo = plan.plannedUpTo;
-    return outcome;
+    if (at.step == plan.steps.size()) {
+        holdModifiers(0);
+        lockGroup(ActiveGroup);
+    }
+    if (keys > 0)
+        pacer.batchSent(keys);
+    return connection.lost() ? QStringLiteral("connection to the display lost") : QString();
 }
 
 void KeySender::restore()

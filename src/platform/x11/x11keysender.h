@@ -9,29 +9,21 @@
 // it pressed is released.
 
 #include "platform/x11/keyplan.h"
-#include "platform/x11/x11activation.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11pacer.h"
 
 #include <QString>
 #include <array>
-#include <functional>
 #include <map>
 #include <set>
 
 namespace Tavix::X11 {
 
-struct TypingOutcome {
-    qsizetype typedUpTo = 0; // text position confirmed typed into the target
-    QString failure; // empty when all was typed
-    // Someone else changed the layout or the keyboard map while we typed:
-    // the rest must be planned again on the new keyboard.
-    bool keyboardChanged = false;
-    bool stopped = false; // the hook asked to stop
+// Where typing stands in a plan: the next step and the next of its strokes.
+struct PlanPosition {
+    std::size_t step = 0;
+    std::size_t stroke = 0;
 };
-
-// Called after every batch with the text position typed so far; false stops.
-using BatchHook = std::function<bool(qsizetype typedUpTo)>;
 
 class KeySender {
 public:
@@ -42,7 +34,17 @@ public:
 
     // Waits briefly for modifiers the user still holds, then releases them.
     void neutraliseHeldModifiers();
-    TypingOutcome type(const KeyPlan &plan, FocusCheck &focus, const BatchHook &afterBatch);
+    // The plan's text position where the batch that starts at `at` ends: a
+    // batch ends before a step that binds spare keys, so that the focus is
+    // checked before the wait for the keys being rebound.
+    qsizetype batchEnd(const KeyPlan &plan, const PlanPosition &at) const;
+    // Sends the strokes from `at` up to the plan's text position end,
+    // binding spare keys as the steps ask; at the plan's end every modifier
+    // and the group are let go. Returns why not, empty when sent.
+    QString sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end);
+    // Someone else changed the layout or the keyboard map since the last
+    // look: the rest must be planned again on the new keyboard.
+    bool keyboardChangedByOthers();
 
 private:
     void press(int keycode);
@@ -53,7 +55,6 @@ private:
     // Writes what the given spare keycodes carry now (none once unbound).
     void writeSpareKeys(const std::set<int> &keycodes);
     void restore();
-    bool keyboardChangedByOthers();
     bool holdsOwnBindings(const KeymapModel &now) const;
     // Drops the keyboard notices queued so far, noting whether a locked
     // group changed among them; returns whether a map changed.

@@ -1,6 +1,6 @@
 #include "platform/x11/x11windows.h"
 
-#include "platform/x11/titlematch.h"
+#include "platform/shared/titlematch.h"
 #include "platform/x11/x11properties.h"
 
 #include <X11/Xatom.h>

@@ -62,6 +62,7 @@ private slots:
     void refusesWhenNoWindowMatches();
     void typesExactly_data();
     void typesExactly();
+    void refusesControlCharacters();
     void capsLockStaysOn();
     void heldShiftIsLetGo();
     void otherLayouts_data();
@@ -316,6 +317,21 @@ void TestX11Delivery::typesExactly()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     typeAndExpect(text, expected);
+}
+
+// Refused whole, before anything is typed: the terminal gets nothing, not
+// the text with a gap.
+void TestX11Delivery::refusesControlCharacters()
+{
+    startSink();
+    const QByteArray before = sinkContents();
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, QStringLiteral("ring \u0007 bell"), quiet);
+    QCOMPARE(int(result.error), int(DeliveryError::TextRefused));
+    QCOMPARE(result.typedCharacters, 0);
+    QVERIFY2(result.detail.contains(QLatin1String("U+0007 at position 6")), qPrintable(result.detail));
+    typeAndExpect(QStringLiteral("after"), QStringLiteral("after"));
+    QCOMPARE(sinkContents(), before + "after");
 }
 
 void TestX11Delivery::capsLockStaysOn()

@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace Tavix::X11 {
+namespace Tavix {
 
 // titles are given bottom to top; returns the index of the chosen window, or
 // -1 when none matches.
@@ -19,4 +19,4 @@ qsizetype chooseByTitle(const std::vector<QString> &titlesBottomToTop, const QSt
 // blanks after it); the title itself when it has none.
 QString withoutChangedMark(const QString &windowTitle);
 
-} // namespace Tavix::X11
+} // namespace Tavix

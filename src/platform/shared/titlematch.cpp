@@ -1,8 +1,8 @@
-#include "platform/x11/titlematch.h"
+#include "platform/shared/titlematch.h"
 
 #include <optional>
 
-namespace Tavix::X11 {
+namespace Tavix {
 
 namespace {
 
@@ -53,4 +53,4 @@ qsizetype chooseByTitle(const std::vector<QString> &titlesBottomToTop, const QSt
     return chosen;
 }
 
-} // namespace Tavix::X11
+} // namespace Tavix

@@ -1,0 +1,40 @@
+#pragma once
+// One delivery, the same on every desktop, on top of a desktop's backend:
+//  - a Stop already asked for ends it before anything happens;
+//  - a text that holds a character no key types is refused whole, before
+//    any window is touched (keyinput.h), and so is one the desktop says it
+//    cannot type;
+//  - the window is chosen by its title (titlematch.h), activated, and must
+//    hold the focus before any key is sent;
+//  - the text goes in batches whose size the backend's pacing decides.
+//    Before each: progress, then Stop (or the desktop's stop key), then the
+//    focus check, since the progress report or the wait may have moved it.
+//    After each: the focus check again; a batch counts as arrived only when
+//    the focus was still on the window after it, since its keys may
+//    otherwise have gone elsewhere;
+//  - the result tells how much arrived; a text is never reported delivered
+//    unless it was typed whole. Stop during the last batch, once the whole
+//    text is typed, changes nothing: it arrived.
+
+#include "platform/keyboarddelivery.h"
+#include "platform/shared/desktopbackend.h"
+
+namespace Tavix {
+
+class DesktopDelivery : public KeyboardDelivery {
+public:
+    explicit DesktopDelivery(std::unique_ptr<DesktopBackend> backend);
+
+    DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
+    // Titles of the offered windows, the most recently used first.
+    QStringList windowTitles() override;
+    QString limitation() const override { return backend->limitation(); }
+
+    // How long a window gets to take the focus after we asked for it.
+    static constexpr std::chrono::milliseconds ActivationWait { 500 };
+
+private:
+    std::unique_ptr<DesktopBackend> backend;
+};
+
+} // namespace Tavix

@@ -1,0 +1,34 @@
+#pragma once
+// What a text becomes as key input, the same on every desktop: CR, LF and a
+// CR LF pair are each one Enter, Tab is the Tab key, a surrogate pair is one
+// character, and every other character is typed as itself. A control
+// character other than those (C0, DEL, C1), an unpaired surrogate or a
+// noncharacter has no key that types it: a text holding one is refused
+// whole, before anything is typed, rather than typed with a gap.
+
+#include <QString>
+#include <QStringView>
+
+namespace Tavix {
+
+struct KeyInput {
+    enum class Kind { Character, Enter, Tab, Untypeable };
+    Kind kind = Kind::Character;
+    // The code point; for Enter the first of its characters, for
+    // Untypeable the one that cannot be typed.
+    char32_t character = 0;
+    qsizetype end = 0; // where it ends in the text (UTF-16 units)
+};
+
+// The key input that starts at position (UTF-16 units) of a non-empty rest.
+KeyInput keyInputAt(QStringView text, qsizetype position);
+
+// Empty when every character of the text can be typed; otherwise why not,
+// naming the first character that cannot and its position, counted from 1
+// in the units that the program counts a text's characters in (UTF-16).
+QString untypeableReason(QStringView text);
+
+// The smallest key input boundary at or after position.
+qsizetype keyInputBoundary(QStringView text, qsizetype position);
+
+} // namespace Tavix

@@ -1,0 +1,121 @@
+#pragma once
+// A desktop backend for tests of the delivery policy: what goes wrong, and
+// when, is set in a script up front; every step the delivery asks of the
+// backend is written to a log, so a test sees what was done and in which
+// order. Batches are counted from 1.
+
+#include "platform/shared/desktopbackend.h"
+
+#include <QStringList>
+
+namespace Tavix {
+
+struct DesktopScript {
+    std::vector<DesktopWindow> windows; // bottom to top
+    QString openFailure; // no session at all
+    QString listFailure;
+    bool activates = true;
+    QString cannotType; // the desktop refuses the text
+    qsizetype batchSize = 4; // in UTF-16 units, as a backend might count
+    int focusLostBeforeBatch = 0; // the check right before this batch fails
+    int focusLostAfterBatch = 0; // the check right after this batch fails
+    int stopKeyDuringBatch = 0; // the desktop's stop key is down from then on
+    int stalledBeforeBatch = 0; // the pacing gives up waiting
+    int stopDuringBatch = 0; // the user presses Stop while it is sent
+    int stopWhileWaitingBefore = 0; // ... while the pacing waits for it
+    int failsSendingBatch = 0;
+    bool failsAtEnd = false;
+};
+
+// What the user has pressed: the test's monitor reads it.
+struct StopButton {
+    bool pressed = false;
+};
+
+class ScriptedDesktop final : public DesktopBackend {
+public:
+    ScriptedDesktop(const DesktopScript &script_, QStringList &log_, StopButton &stop_)
+        : script(script_)
+        , log(log_)
+        , stop(stop_)
+    {
+    }
+
+    OpenedSession open() override
+    {
+        log << QStringLiteral("open");
+        if (!script.openFailure.isEmpty())
+            return { nullptr, script.openFailure };
+        return { std::make_unique<Session>(script, log, stop), {} };
+    }
+
+private:
+    class Session final : public DesktopSession {
+    public:
+        Session(const DesktopScript &script_, QStringList &log_, StopButton &stop_)
+            : script(script_)
+            , log(log_)
+            , stop(stop_)
+        {
+        }
+        ~Session() override { log << QStringLiteral("closed"); }
+
+        WindowList windows() override { return { script.windows, script.listFailure }; }
+        StepOutcome activate(WindowId window, std::chrono::milliseconds) override
+        {
+            log << QStringLiteral("activate %1").arg(window);
+            return { script.activates ? QString() : QStringLiteral("did not take the focus") };
+        }
+        StepOutcome checkFocus(WindowId) override
+        {
+            const bool lost
+                = sentSinceCheck ? sent == script.focusLostAfterBatch : sent + 1 == script.focusLostBeforeBatch;
+            sentSinceCheck = false;
+            return { lost ? QStringLiteral("focus moved") : QString() };
+        }
+        bool stopKeyHeld() override { return script.stopKeyDuringBatch > 0 && sent >= script.stopKeyDuringBatch; }
+        QString cannotType(const QString &) override { return script.cannotType; }
+        StepOutcome beginTyping(const QString &) override
+        {
+            log << QStringLiteral("begin");
+            return {};
+        }
+        BatchReady nextBatch(qsizetype begin, const StopProbe &stopAsked) override
+        {
+            if (sent + 1 == script.stalledBeforeBatch)
+                return { begin, false, QStringLiteral("stalled") };
+            if (sent + 1 == script.stopWhileWaitingBefore) {
+                stop.pressed = true;
+                if (stopAsked())
+                    return { begin, true, {} };
+            }
+            return { begin + script.batchSize, false, {} };
+        }
+        StepOutcome sendBatch(const TextBatch &batch) override
+        {
+            ++sent;
+            sentSinceCheck = true;
+            log << QStringLiteral("batch %1: %2").arg(batch.begin).arg(batch.text.toString());
+            stop.pressed = stop.pressed || sent == script.stopDuringBatch;
+            return { sent == script.failsSendingBatch ? QStringLiteral("keys not sent") : QString() };
+        }
+        StepOutcome endTyping() override
+        {
+            log << QStringLiteral("end");
+            return { script.failsAtEnd ? QStringLiteral("not handed over") : QString() };
+        }
+
+    private:
+        const DesktopScript &script;
+        QStringList &log;
+        StopButton &stop;
+        int sent = 0;
+        bool sentSinceCheck = false;
+    };
+
+    const DesktopScript &script;
+    QStringList &log;
+    StopButton &stop;
+};
+
+} // namespace Tavix
