@@ -2,6 +2,9 @@
 # The source folders are layers: a file may include its own layer and the
 # ones below it, never one above; nothing includes the application shell.
 #   platform < common < delivery < snippets, dialogs, store, editors < app
+# Inside platform/, each folder but shared/ is one desktop's backend: it may
+# include shared/ and the files directly in platform/, never another
+# desktop's folder; shared/ includes no desktop's folder.
 set -euo pipefail
 src="${1:-$(cd "$(dirname "$0")/../../src" && pwd)}"
 
@@ -16,12 +19,25 @@ rank() {
     esac
 }
 
+# The platform/ folder a path lies in ("" for a file directly in platform/).
+desktop_of() {
+    local path=${1#platform/}
+    [[ "$1" == platform/* && "$path" == */* ]] && echo "${path%%/*}" || echo ""
+}
+
 status=0
 while IFS= read -r -d '' file; do
     own="${file#"$src"/}"
+    own_desktop=$(desktop_of "$own")
     own="${own%%/*}"
     own_rank=$(rank "$own")
     while IFS= read -r included; do
+        included_desktop=$(desktop_of "$included")
+        if [[ -n "$own_desktop" && -n "$included_desktop" && "$included_desktop" != shared
+            && "$included_desktop" != "$own_desktop" ]]; then
+            echo "layers: ${file#"$src"/} (platform/$own_desktop) includes $included (platform/$included_desktop)" >&2
+            status=1
+        fi
         layer="${included%%/*}"
         layer_rank=$(rank "$layer")
         ((layer_rank < 0)) && continue
