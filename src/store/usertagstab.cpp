@@ -13,12 +13,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace Tavix {
 
 namespace {
 
 const QString DatabaseErrorCaption = QStringLiteral("User Database Error");
+
+// What the user may type into the name box.
+constexpr int TypedNameLength = 20;
 
 template <typename Widget> Widget *make(QWidget *page, const char *name, int left, int top, int width, int height)
 {
@@ -60,7 +64,7 @@ void UserTagsTab::buildControls(QWidget *page)
 {
     nameLabel = label(page, "lblLabels_2", "Name:", 300, 510, 915);
     nameBox = make<QLineEdit>(page, "txtName", 1320, 540, 4815, 285);
-    nameBox->setMaxLength(20);
+    nameBox->setMaxLength(TypedNameLength);
     tagTextLabel = label(page, "lblLabels_1", "Tag Text:", 360, 900, 855);
     tagTextBox = make<QPlainTextEdit>(page, "txtTag", 1320, 945, 4815, 1590);
     tagTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -138,6 +142,10 @@ void UserTagsTab::loadFieldsOrThrow()
 void UserTagsTab::showFields(const QString &id, const QString &name, const QString &tagText)
 {
     idBox->setText(id);
+    // A longer name written by another program is shown, and saved, whole;
+    // the box then takes no more than that. setMaxLength cuts the text it
+    // holds, so it comes first.
+    nameBox->setMaxLength(std::max<int>(TypedNameLength, name.size()));
     nameBox->setText(name);
     tagTextBox->setPlainText(Store::boxTextFromStored(tagText));
 }

@@ -195,6 +195,34 @@ private slots:
         QCOMPARE(txtName->text(), QStringLiteral("abcdefghijklmnopqrst"));
     }
 
+    void longStoredNameIsShownAndSavedWhole()
+    {
+        // Another program may store a name longer than the box takes from
+        // the keyboard; the quotes and SQL in it are only text.
+        const QString longName = QStringLiteral("x'); DROP TABLE UserHTML;--");
+        TabFixture f({ QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (4, 'x''); DROP TABLE "
+                                      "UserHTML;--', '<b>')"),
+            QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (9, 'anchor', '<a>')") });
+        auto *txtName = f.child<QLineEdit>(QStringLiteral("txtName"));
+        f.run({ QStringLiteral("Command48") });
+        QCOMPARE(f.name(), longName);
+        txtName->end(false);
+        QTest::keyClicks(txtName, QStringLiteral("abc"));
+        QCOMPARE(f.name(), longName);
+
+        f.run({ QStringLiteral("tag=<i>"), QStringLiteral("cmdUpdate") });
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(f.name(), longName);
+        QCOMPARE(asStrings(StoreFixture::column(f.path, StoredRows)),
+            QStringList({ QStringLiteral("4:") + longName + QStringLiteral(":<i>"), QStringLiteral("9:anchor:<a>") }));
+
+        // A shorter name brings back the limit on typing.
+        f.run({ QStringLiteral("Command50") });
+        txtName->end(false);
+        QTest::keyClicks(txtName, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+        QCOMPARE(f.name(), QStringLiteral("anchorabcdefghijklmn"));
+    }
+
     void startUpReadsTheFirstSettingsRowAndShowsTheFirstTag_data()
     {
         QTest::addColumn<QStringList>("statements");
