@@ -12,7 +12,7 @@
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
-#include "store/usertagstab.h"
+#include "snippets/usertagstab.h"
 
 #include <QApplication>
 #include <QCloseEvent>

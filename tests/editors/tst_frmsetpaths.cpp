@@ -1,11 +1,11 @@
-#include "../store/storefixture.h"
 #include "common/centerform.h"
 #include "common/messagebox.h"
 #include "common/pickers.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
 #include "editors/frmsetpaths.h"
-#include "store/dataaccess.h"
+#include "store/repository.h"
+#include "store/storefixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +68,7 @@ class tst_FrmSetpaths : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Store::Database::setBusyTimeout(0); }
+    void initTestCase() { Store::Connection::setBusyTimeout(0); }
 
     void init()
     {
@@ -370,9 +370,7 @@ private slots:
     void libraryConnectionKeepsWorking()
     {
         StoreFixture::makeDatabase(*m_dir);
-        auto workspace = Store::Workspace::defaultWorkspace();
-        auto database = workspace->OpenDatabase(m_databasePath);
-        auto library = database->OpenRecordset("Select * From UserHTML Order By Name");
+        Store::Repository library { Store::Connection(m_databasePath) };
 
         FrmSetpaths dialog(m_databasePath);
         dialog.show();
@@ -381,10 +379,7 @@ private slots:
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(storedRows(m_databasePath), QList<QStringList> { NewPaths });
 
-        library->AddNew();
-        library->setField("Name", "after");
-        library->setField("TagText", "<p>");
-        library->Update();
+        library.addTag("after", "<p>");
         QCOMPARE(StoreFixture::column(m_databasePath, "Select Name From UserHTML"), QVariantList { "after" });
     }
 

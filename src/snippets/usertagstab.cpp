@@ -1,4 +1,4 @@
-#include "store/usertagstab.h"
+#include "snippets/usertagstab.h"
 
 #include "common/messagebox.h"
 #include "common/programvalues.h"
@@ -7,6 +7,7 @@
 #include "store/databaselocation.h"
 #include "store/databasepath.h"
 #include "store/pathsettings.h"
+#include "store/repository.h"
 #include "store/tagtextlines.h"
 
 #include <QLabel>
@@ -107,36 +108,38 @@ void UserTagsTab::openAtStartup(const QString &programFolder)
 
 void UserTagsTab::openAt(const std::function<QString()> &locate)
 {
+    // The file first: when it cannot be opened, that is the one message.
+    std::optional<Store::Repository> store;
     try {
         m_databasePath = locate();
-        Store::readPathSettings(m_databasePath);
-        m_library.open(m_databasePath);
-        loadFieldsOrThrow();
+        store.emplace(Store::Connection(m_databasePath));
+    } catch (const Store::DatabaseError &error) {
+        reportFailure(error.description());
+        return;
+    }
+    // Broken settings cost the settings alone, not the library.
+    try {
+        Store::readPathSettings(*store);
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }
+    try {
+        m_library.open(std::move(*store));
+    } catch (const Store::DatabaseError &error) {
+        reportFailure(error.description());
+    }
+    LoadFields();
 }
 
 void UserTagsTab::closeLibrary() { m_library.close(); }
 
 void UserTagsTab::LoadFields()
 {
-    try {
-        loadFieldsOrThrow();
-    } catch (const Store::DatabaseError &) {
-        // An ID left from another row would point Update at the wrong row.
+    const std::optional<Store::StoredTag> tag = m_library.shown();
+    if (tag)
+        showFields(QString::number(tag->id), tag->name, tag->tagText);
+    else
         showFields({}, {}, {});
-    }
-}
-
-void UserTagsTab::loadFieldsOrThrow()
-{
-    const std::optional<Store::TagRow> row = m_library.current();
-    if (!row) {
-        showFields({}, {}, {});
-        return;
-    }
-    showFields(row->id, row->name, row->tagText);
 }
 
 void UserTagsTab::showFields(const QString &id, const QString &name, const QString &tagText)
@@ -178,20 +181,14 @@ void UserTagsTab::nextClicked() { moveAndShow(&Store::TagLibrary::next); }
 
 void UserTagsTab::lastClicked() { moveAndShow(&Store::TagLibrary::last); }
 
-void UserTagsTab::addClicked() { showFields({}, {}, {}); }
+void UserTagsTab::addClicked() { moveAndShow(&Store::TagLibrary::showNew); }
 
 void UserTagsTab::updateClicked()
 {
     if (!requireLibrary())
         return;
-    const QString name = nameBox->text();
-    const QString tagText = Store::storedTextFromBox(tagTextBox->toPlainText());
     try {
-        // An empty ID box means the boxes hold a new tag.
-        if (idBox->text().isEmpty())
-            m_library.add(name, tagText);
-        else
-            m_library.save(name, tagText);
+        m_library.save(nameBox->text(), Store::storedTextFromBox(tagTextBox->toPlainText()));
     } catch (const Store::DatabaseError &error) {
         // The typed text stays in the boxes for another try.
         reportFailure(error.description());
@@ -204,7 +201,7 @@ void UserTagsTab::deleteClicked()
 {
     if (!requireLibrary())
         return;
-    if (!m_library.hasCurrentRow() || idBox->text().isEmpty()) {
+    if (!m_library.shown()) {
         MessageBox::show(m_page->window(), QStringLiteral("No current record to delete."),
             QStringLiteral("Delete Record Error"), MessageBox::Critical);
         return;
@@ -214,7 +211,7 @@ void UserTagsTab::deleteClicked()
             QStringLiteral("Delete Record"), MessageBox::Question);
     if (answer == MessageBox::Answer::Yes) {
         try {
-            m_library.remove(idBox->text());
+            m_library.removeShown();
         } catch (const Store::DatabaseError &error) {
             reportFailure(error.description());
             return;

@@ -6,8 +6,8 @@
 #include "common/programvalues.h"
 #include "common/twips.h"
 #include "delivery/pastetag.h"
-#include "store/usertagstab.h"
-#include "storefixture.h"
+#include "snippets/usertagstab.h"
+#include "store/storefixture.h"
 #include "support/pastefixture.h"
 
 #include <QApplication>
@@ -20,14 +20,9 @@
 #include <QThread>
 
 using namespace Tavix;
+using StoreFixture::ThreeTags;
 
 namespace {
-
-const QStringList ThreeTags = {
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (7, 'banner', '<b>')"),
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'center', '<center>')"),
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (5, 'anchor', '<a>\r\n</a>')"),
-};
 
 // The one PasteTag of the tabs under test; its recorder is emptied before each test.
 Testing::PasteFixture &pasting()
@@ -35,8 +30,6 @@ Testing::PasteFixture &pasting()
     static Testing::PasteFixture fixture;
     return fixture;
 }
-
-const QString StoredRows = QStringLiteral("SELECT ID || ':' || Name || ':' || TagText FROM UserHTML ORDER BY ID");
 
 // A page with the tab on it, started on a database in a temporary folder.
 struct TabFixture {
@@ -90,14 +83,6 @@ QStringList shownTexts()
     for (const MessageBox::Shown &box : MessageBox::takeShown())
         texts.append(box.text);
     return texts;
-}
-
-QStringList asStrings(const QVariantList &values)
-{
-    QStringList strings;
-    for (const QVariant &value : values)
-        strings.append(value.toString());
-    return strings;
 }
 
 } // namespace
@@ -213,7 +198,7 @@ private slots:
         f.run({ QStringLiteral("tag=<i>"), QStringLiteral("cmdUpdate") });
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(f.name(), longName);
-        QCOMPARE(asStrings(StoreFixture::column(f.path, StoredRows)),
+        QCOMPARE(StoreFixture::storedTags(f.path),
             QStringList({ QStringLiteral("4:") + longName + QStringLiteral(":<i>"), QStringLiteral("9:anchor:<a>") }));
 
         // A shorter name brings back the limit on typing.
@@ -251,50 +236,26 @@ private slots:
         QCOMPARE((QStringList { f.id(), f.name(), f.tag() }), shown);
     }
 
-    void startUpFailureIsReportedAndTheTabStaysUsable_data()
+    void aFileThatCannotBeOpenedIsReportedOnceAndTheTabStaysUsable_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("wordpad");
-        QTest::addColumn<QString>("userEditor"); // read after BrowserPath
         QTest::newRow("missing file") << "missing"
-                                      << "Error: Could not find file '%1'."
-                                      << ""
-                                      << "";
+                                      << "Error: Could not find file '%1'.";
         QTest::newRow("not a database") << "text"
-                                        << "Error: file is not a database"
-                                        << ""
-                                        << "";
-        QTest::newRow("no settings table") << "DROP TABLE EditorsTable"
-                                           << "Error: no such table: EditorsTable"
-                                           << ""
-                                           << "";
-        QTest::newRow("no library table") << "DROP TABLE UserHTML"
-                                          << "Error: no such table: UserHTML"
-                                          << "/bin/wp"
-                                          << "/bin/ed";
-        QTest::newRow("settings field missing") << "ALTER TABLE EditorsTable DROP COLUMN BrowserPath"
-                                                << "Error: Item not found in this collection: field 'BrowserPath'."
-                                                << "/bin/wp"
-                                                << "";
+                                        << "Error: file is not a database";
     }
 
-    void startUpFailureIsReportedAndTheTabStaysUsable()
+    void aFileThatCannotBeOpenedIsReportedOnceAndTheTabStaysUsable()
     {
         QFETCH(QString, damage);
         QFETCH(QString, message);
-        QFETCH(QString, wordpad);
-        QFETCH(QString, userEditor);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tavix.mdb"));
         if (damage == u"text") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(2048, 'x'));
-        } else if (damage != u"missing") {
-            StoreFixture::makeDatabase(dir,
-                { QStringLiteral("INSERT INTO EditorsTable VALUES ('/bin/wp', '/bin/np', '/bin/ed', '/bin/web')"),
-                    damage });
         }
         QWidget page;
         UserTagsTab tab(&page, pasting().paste);
@@ -304,8 +265,7 @@ private slots:
         QCOMPARE(shown[0].text, QString(message).replace(QStringLiteral("%1"), path));
         QCOMPARE(shown[0].caption, QStringLiteral("User Database Error"));
         QCOMPARE(shown[0].style, int(MessageBox::Critical));
-        QCOMPARE(Wordpadpath, wordpad);
-        QCOMPARE(UserEditorPath, userEditor);
+        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), QStringList(4, QString()));
         if (damage == u"missing")
             QVERIFY(!QFile::exists(path));
 
@@ -319,6 +279,63 @@ private slots:
         QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("Error: The user tag library is not open.")));
         QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("txtName"))->text(), QStringLiteral("kept"));
         tab.closeLibrary();
+    }
+
+    void brokenTablesAreEachReportedAndStopNothingElse_data()
+    {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("settings"); // Wordpad, Notepad, User editor, Browser
+        QTest::addColumn<QString>("shownName"); // empty: the library did not open
+        const QStringList all { "/bin/wp", "/bin/np", "/bin/ed", "/bin/web" };
+        QTest::newRow("no settings table")
+            << QStringList { "DROP TABLE EditorsTable" } << QStringList { "Error: no such table: EditorsTable" }
+            << QStringList(4, QString()) << "anchor";
+        // Settings read before the missing field keep their values.
+        QTest::newRow("settings field missing")
+            << QStringList { "ALTER TABLE EditorsTable DROP COLUMN BrowserPath" }
+            << QStringList { "Error: Item not found in this collection: field 'BrowserPath'." }
+            << QStringList { "/bin/wp", "/bin/np", "", "" } << "anchor";
+        QTest::newRow("no library table")
+            << QStringList { "DROP TABLE UserHTML" } << QStringList { "Error: no such table: UserHTML" } << all << "";
+        QTest::newRow("library field missing")
+            << QStringList { "ALTER TABLE UserHTML DROP COLUMN TagText" }
+            << QStringList { "Error: Item not found in this collection: field 'TagText'." } << all << "";
+        QTest::newRow("both tables missing")
+            << QStringList { "DROP TABLE EditorsTable", "DROP TABLE UserHTML" }
+            << QStringList { "Error: no such table: EditorsTable", "Error: no such table: UserHTML" }
+            << QStringList(4, QString()) << "";
+    }
+
+    void brokenTablesAreEachReportedAndStopNothingElse()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, settings);
+        QFETCH(QString, shownName);
+        TabFixture f(QStringList { "INSERT INTO EditorsTable VALUES ('/bin/wp', '/bin/np', '/bin/ed', '/bin/web')" }
+            + ThreeTags + damage);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QStringList texts;
+        for (const MessageBox::Shown &box : shown) {
+            texts.append(box.text);
+            QCOMPARE(box.caption, QStringLiteral("User Database Error"));
+            QCOMPARE(box.style, int(MessageBox::Critical));
+        }
+        QCOMPARE(texts, messages);
+        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
+        QCOMPARE(f.name(), shownName);
+        if (shownName.isEmpty()) {
+            f.run({ QStringLiteral("cmdUpdate") });
+            QCOMPARE(shownTexts(), QStringList { QStringLiteral("Error: The user tag library is not open.") });
+            return;
+        }
+        // The library works as ever.
+        f.run({ QStringLiteral("Command48"), QStringLiteral("name=renamed"), QStringLiteral("cmdUpdate") });
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(f.id(), QStringLiteral("7"));
+        QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT Name FROM UserHTML WHERE ID = 7")),
+            QStringList { QStringLiteral("renamed") });
     }
 
     void buttonsBrowseAndEditTheLibrary_data()
@@ -379,7 +396,7 @@ private slots:
         QCOMPARE(shownTexts(), messages);
         QCOMPARE(f.id(), shownId);
         QCOMPARE(f.name(), shownName);
-        QCOMPARE(asStrings(StoreFixture::column(f.path, StoredRows)), rows);
+        QCOMPARE(StoreFixture::storedTags(f.path), rows);
         QVERIFY(pasting().delivery.calls.isEmpty());
     }
 
@@ -394,7 +411,7 @@ private slots:
         f.run({ QStringLiteral("cmdPaste"), QStringLiteral("cmdUpdate") });
         QCOMPARE(pasting().delivery.calls.size(), 1);
         QCOMPARE(pasting().delivery.calls[0].text, QStringLiteral("<a>\r\n</a>\r\nx"));
-        QCOMPARE(asStrings(StoreFixture::column(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5"))),
+        QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5")),
             QStringList { QStringLiteral("<a>\r\n</a>\r\nx") });
     }
 
@@ -455,7 +472,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QString id = QString::fromLatin1(said).trimmed();
         QCOMPARE(id, QStringLiteral("8"));
-        QCOMPARE(asStrings(StoreFixture::column(path, StoredRows)).last(), QStringLiteral("8:kept:one\r\ntwo"));
+        QCOMPARE(StoreFixture::storedTags(path).last(), QStringLiteral("8:kept:one\r\ntwo"));
     }
 };
 
