@@ -78,10 +78,10 @@ void UserTagsTab::buildControls(QWidget *page)
     addButton = button(page, "cmdAdd", "&Add", 3120, 2625);
     deleteButton = button(page, "cmdDelete", "&Delete", 4140, 2625);
     updateButton = button(page, "cmdUpdate", "&Update", 5160, 2625);
-    firstButton = button(page, "Command50", "First", 2400, 3120);
-    previousButton = button(page, "Command49", "Previous", 3420, 3120);
-    nextButton = button(page, "Command48", "Next", 4440, 3120);
-    lastButton = button(page, "Command47", "Last", 5460, 3120);
+    firstButton = button(page, "cmdFirst", "First", 2400, 3120);
+    previousButton = button(page, "cmdPrevious", "Previous", 3420, 3120);
+    nextButton = button(page, "cmdNext", "Next", 4440, 3120);
+    lastButton = button(page, "cmdLast", "Last", 5460, 3120);
 
     connect(pasteButton, &QPushButton::clicked, this, &UserTagsTab::pasteClicked);
     connect(addButton, &QPushButton::clicked, this, &UserTagsTab::addClicked);

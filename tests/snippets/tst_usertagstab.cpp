@@ -122,14 +122,14 @@ private slots:
                                    << "&Delete" << QRect(4140, 2625, 975, 300);
         QTest::newRow("cmdUpdate") << "cmdUpdate"
                                    << "&Update" << QRect(5160, 2625, 975, 300);
-        QTest::newRow("Command50") << "Command50"
-                                   << "First" << QRect(2400, 3120, 975, 300);
-        QTest::newRow("Command49") << "Command49"
-                                   << "Previous" << QRect(3420, 3120, 975, 300);
-        QTest::newRow("Command48") << "Command48"
-                                   << "Next" << QRect(4440, 3120, 975, 300);
-        QTest::newRow("Command47") << "Command47"
-                                   << "Last" << QRect(5460, 3120, 975, 300);
+        QTest::newRow("cmdFirst") << "cmdFirst"
+                                  << "First" << QRect(2400, 3120, 975, 300);
+        QTest::newRow("cmdPrevious") << "cmdPrevious"
+                                     << "Previous" << QRect(3420, 3120, 975, 300);
+        QTest::newRow("cmdNext") << "cmdNext"
+                                 << "Next" << QRect(4440, 3120, 975, 300);
+        QTest::newRow("cmdLast") << "cmdLast"
+                                 << "Last" << QRect(5460, 3120, 975, 300);
     }
 
     void controlsStandWhereTheyBelong()
@@ -155,8 +155,8 @@ private slots:
         for (const QWidget *widget : f.tab->focusOrder())
             names.append(widget->objectName());
         QCOMPARE(names,
-            QStringList({ "txtName", "txtTag", "cmdPaste", "cmdAdd", "cmdDelete", "cmdUpdate", "Command50", "Command49",
-                "Command48", "Command47" }));
+            QStringList({ "txtName", "txtTag", "cmdPaste", "cmdAdd", "cmdDelete", "cmdUpdate", "cmdFirst",
+                "cmdPrevious", "cmdNext", "cmdLast" }));
     }
 
     void browsesNamesWithoutRegardToCase()
@@ -166,7 +166,7 @@ private slots:
             QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'Mango', 'm')") });
         QStringList names { f.name() };
         for (int i = 0; i < 2; ++i) {
-            f.run({ QStringLiteral("Command48") });
+            f.run({ QStringLiteral("cmdNext") });
             names.append(f.name());
         }
         QCOMPARE(names, QStringList({ "apple", "Mango", "Zebra" }));
@@ -189,7 +189,7 @@ private slots:
                                       "UserHTML;--', '<b>')"),
             QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (9, 'anchor', '<a>')") });
         auto *txtName = f.child<QLineEdit>(QStringLiteral("txtName"));
-        f.run({ QStringLiteral("Command48") });
+        f.run({ QStringLiteral("cmdNext") });
         QCOMPARE(f.name(), longName);
         txtName->end(false);
         QTest::keyClicks(txtName, QStringLiteral("abc"));
@@ -202,7 +202,7 @@ private slots:
             QStringList({ QStringLiteral("4:") + longName + QStringLiteral(":<i>"), QStringLiteral("9:anchor:<a>") }));
 
         // A shorter name brings back the limit on typing.
-        f.run({ QStringLiteral("Command50") });
+        f.run({ QStringLiteral("cmdFirst") });
         txtName->end(false);
         QTest::keyClicks(txtName, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
         QCOMPARE(f.name(), QStringLiteral("anchorabcdefghijklmn"));
@@ -264,12 +264,12 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QString(message).replace(QStringLiteral("%1"), path));
         QCOMPARE(shown[0].caption, QStringLiteral("User Database Error"));
-        QCOMPARE(shown[0].style, int(MessageBox::Critical));
+        QCOMPARE(shown[0].style, MessageBox::Critical);
         QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), QStringList(4, QString()));
         if (damage == u"missing")
             QVERIFY(!QFile::exists(path));
 
-        for (const char *name : { "Command50", "Command49", "Command48", "Command47", "cmdAdd", "cmdPaste" })
+        for (const char *name : { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdAdd", "cmdPaste" })
             page.findChild<QPushButton *>(QString::fromLatin1(name))->click();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(pasting().delivery.calls.size(), 1);
@@ -320,7 +320,7 @@ private slots:
         for (const MessageBox::Shown &box : shown) {
             texts.append(box.text);
             QCOMPARE(box.caption, QStringLiteral("User Database Error"));
-            QCOMPARE(box.style, int(MessageBox::Critical));
+            QCOMPARE(box.style, MessageBox::Critical);
         }
         QCOMPARE(texts, messages);
         QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
@@ -331,7 +331,7 @@ private slots:
             return;
         }
         // The library works as ever.
-        f.run({ QStringLiteral("Command48"), QStringLiteral("name=renamed"), QStringLiteral("cmdUpdate") });
+        f.run({ QStringLiteral("cmdNext"), QStringLiteral("name=renamed"), QStringLiteral("cmdUpdate") });
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(f.id(), QStringLiteral("7"));
         QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT Name FROM UserHTML WHERE ID = 7")),
@@ -354,32 +354,32 @@ private slots:
         // are about what the tab shows and says, and how its ID box picks
         // between adding and changing a row.
         QTest::newRow("empty: navigation shows empty boxes")
-            << false << QStringList { "Command50", "Command49", "Command48", "Command47" } << ""
+            << false << QStringList { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast" } << ""
             << "" << QStringList() << QStringList();
         QTest::newRow("empty: delete") << false << QStringList { "cmdDelete" } << ""
                                        << "" << QStringList { noRecord } << QStringList();
         QTest::newRow("empty: update adds the first row")
             << false << QStringList { "name=first", "tag=a\nb", "cmdUpdate" } << "1"
             << "first" << QStringList() << QStringList { "1:first:a\r\nb" };
-        QTest::newRow("last, previous") << true << QStringList { "Command47", "Command49" } << "7"
+        QTest::newRow("last, previous") << true << QStringList { "cmdLast", "cmdPrevious" } << "7"
                                         << "banner" << QStringList() << three;
-        QTest::newRow("next") << true << QStringList { "Command48" } << "7"
+        QTest::newRow("next") << true << QStringList { "cmdNext" } << "7"
                               << "banner" << QStringList() << three;
         QTest::newRow("add, delete") << true << QStringList { "cmdAdd", "cmdDelete" } << ""
                                      << "" << QStringList { noRecord } << three;
         QTest::newRow("add, type, update")
             << true << QStringList { "cmdAdd", "name=new", "tag=<p>", "cmdUpdate" } << "8"
             << "new" << QStringList() << three + QStringList { "8:new:<p>" };
-        QTest::newRow("add, type, first") << true << QStringList { "cmdAdd", "name=lost", "Command50" } << "5"
+        QTest::newRow("add, type, first") << true << QStringList { "cmdAdd", "name=lost", "cmdFirst" } << "5"
                                           << "anchor" << QStringList() << three;
         QTest::newRow("delete answered no on the first row, then update adds")
             << true << QStringList { "no", "cmdDelete", "name=x", "cmdUpdate" } << "8"
             << "x" << QStringList { question } << three + QStringList { "8:x:" };
         QTest::newRow("delete answered yes after the first row")
-            << true << QStringList { "Command48", "yes", "cmdDelete" } << "5"
+            << true << QStringList { "cmdNext", "yes", "cmdDelete" } << "5"
             << "anchor" << QStringList { question } << QStringList { three[0], three[1] };
         QTest::newRow("update a renamed row")
-            << true << QStringList { "Command48", "name=renamed", "cmdUpdate" } << "7"
+            << true << QStringList { "cmdNext", "name=renamed", "cmdUpdate" } << "7"
             << "renamed" << QStringList() << QStringList { three[0], three[1], "7:renamed:<b>" };
     }
 
