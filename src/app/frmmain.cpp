@@ -12,11 +12,11 @@
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
-#include "store/usertagstab.h"
+#include "snippets/usertagstab.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QCompleter>
 #include <QLabel>
 #include <QLayout>
@@ -83,8 +83,7 @@ void frmMain::buildMenus()
         [this] { startUserEditor(this); });
     connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this); });
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
-    connect(
-        addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this, 
+    connect(addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this,
         [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
 }
 
@@ -96,7 +95,7 @@ void frmMain::buildControls()
     setCentralWidget(client);
 
     m_titleLabel = new QLabel(QStringLiteral("Document Title"), client);
-    m_titleLabel->setObjectName(QStringLiteral("Label1"));
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
     Twips::place(m_titleLabel, 120, 120, 1080, 195);
     m_titleLabel->adjustSize(); // the label sizes itself to its caption
 
@@ -169,8 +168,8 @@ void frmMain::tagButtonClicked(const SnippetButton &button)
 {
     switch (button.action) {
     case TagAction::Deliver: (*m_paste)(button.snippet); break;
-    case TagAction::OpenBaseFont: showFontDialog(this, *m_paste, 1); break;
-    case TagAction::OpenFont: showFontDialog(this, *m_paste, 2); break;
+    case TagAction::OpenBaseFont: showFontDialog(this, *m_paste, FontMode::BaseFont); break;
+    case TagAction::OpenFont: showFontDialog(this, *m_paste, FontMode::Font); break;
     case TagAction::OpenImage: showImageDialog(this, *m_paste); break;
     case TagAction::OpenColor: showColorDialog(this, *m_paste); break;
     case TagAction::OpenForms: showFormsDialog(this, *m_paste); break;

@@ -7,8 +7,8 @@
 //    titles of the open windows that contain the typed text.
 //  - The tab control (SSTab1) holds three tabs. "Tags" and "Table" are
 //    built from the snippet tables in snippets/; every snippet button ends
-//    in PasteTag(). "User Tags" (store/) owns the user tag library opened
-//    at start-up.
+//    in PasteTag(). "User Tags" (snippets/) browses the user tag library
+//    kept in store/, opened at start-up.
 //  - The five dialog buttons open the tag dialogs of dialogs/, the Editor
 //    menu starts programs and opens Set Paths (editors/).
 //  - Closing the window closes the library and ends the program.

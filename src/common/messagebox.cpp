@@ -21,21 +21,21 @@ TestState &testState()
     return state;
 }
 
-QMessageBox::Icon iconFor(int style)
+QMessageBox::Icon iconFor(Style style)
 {
-    switch (style & 0x70) {
+    switch (style) {
     case Critical: return QMessageBox::Critical;
-    case Question & 0x70: return QMessageBox::Question;
+    case Question: return QMessageBox::Question;
     case Exclamation: return QMessageBox::Warning;
-    default: return QMessageBox::NoIcon;
     }
+    return QMessageBox::NoIcon;
 }
 
-bool isYesNo(int style) { return (style & 0x0F) == 4; }
+bool isYesNo(Style style) { return style == Question; }
 
 } // namespace
 
-Answer show(QWidget *parent, const QString &text, const QString &caption, int style)
+Answer show(QWidget *parent, const QString &text, const QString &caption, Style style)
 {
     TestState &test = testState();
     if (test.on) {

@@ -9,23 +9,25 @@ class QWidget;
 
 namespace Tavix::MessageBox {
 
-// The three box styles the program uses.
-enum Style {
+// The three box styles the program uses; the numbers are the classic
+// icon and button codes added together.
+enum class Style {
     Critical = 16, // stop icon, OK
     Question = 36, // question icon, Yes and No
     Exclamation = 48, // exclamation icon, OK
 };
+using enum Style; // MessageBox::Critical reads as well as Style::Critical
 
 enum class Answer { Ok, Yes, No };
 
 struct Shown {
     QString text;
     QString caption;
-    int style = Critical;
+    Style style = Critical;
 };
 
 // Shows a modal box; returns the user's answer.
-Answer show(QWidget *parent, const QString &text, const QString &caption, int style);
+Answer show(QWidget *parent, const QString &text, const QString &caption, Style style);
 
 // The system's warning sound.
 void beep();

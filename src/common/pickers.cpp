@@ -181,14 +181,14 @@ bool Picker::ShowFont(QWidget *parent) { return settle(askFont(parent, *this), C
 
 std::optional<QString> browseForProgram(QWidget *parent, const QString &presetFileName)
 {
-    Picker CD1;
-    CD1.DialogTitle = QStringLiteral("Set Editor Path");
-    CD1.CancelError = true;
-    CD1.FileName = presetFileName;
-    CD1.Filter = QStringLiteral("Programs (*.exe)|*.exe");
-    if (!CD1.ShowOpen(parent))
+    Picker editorPicker;
+    editorPicker.DialogTitle = QStringLiteral("Set Editor Path");
+    editorPicker.CancelError = true;
+    editorPicker.FileName = presetFileName;
+    editorPicker.Filter = QStringLiteral("Programs (*.exe)|*.exe");
+    if (!editorPicker.ShowOpen(parent))
         return std::nullopt;
-    return CD1.FileName;
+    return editorPicker.FileName;
 }
 
 namespace Pickers {

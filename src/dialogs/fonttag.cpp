@@ -2,9 +2,9 @@
 
 namespace Tavix {
 
-QString buildFontTag(int mode, const QString &face, int size, bool withColor)
+QString buildFontTag(FontMode mode, const QString &face, int size, bool withColor)
 {
-    const bool font = mode == 2;
+    const bool font = mode == FontMode::Font;
     // The font opening ends in two blanks and the basefont one in one; the
     // blanks before "face=" add up from these and the face piece's own.
     QString tag = font ? QStringLiteral("<font  ") : QStringLiteral("<basefont ");

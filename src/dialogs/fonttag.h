@@ -5,8 +5,13 @@
 
 namespace Tavix {
 
-// mode 2 builds "<font  ...></font>", any other mode "<basefont ...>" (the
-// main window only ever sets 1 or 2). size is the slider's position.
-QString buildFontTag(int mode, const QString &face, int size, bool withColor);
+// Which tag the font dialog builds; the numbers are the dialog's old modes.
+enum class FontMode {
+    BaseFont = 1, // "<basefont ...>"
+    Font = 2, // "<font  ...></font>"
+};
+
+// size is the slider's position.
+QString buildFontTag(FontMode mode, const QString &face, int size, bool withColor);
 
 } // namespace Tavix

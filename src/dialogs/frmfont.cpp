@@ -12,19 +12,19 @@
 
 namespace Tavix {
 
-frmFont::frmFont(QWidget *owner, qint16 mode)
+frmFont::frmFont(QWidget *owner, FontMode mode)
     : TagDialog(owner, "frmFont", QStringLiteral("Select Font"), 5760, 1680)
     , m_mode(mode)
 {
-    label(this, QStringLiteral("Label1"), QStringLiteral("Font Name"), 180, 120, 915, 255);
+    label(this, QStringLiteral("lblFontName"), QStringLiteral("Font Name"), 180, 120, 915, 255);
     faceBox = make<QLineEdit>(this, QStringLiteral("txtFont"), 1200, 120, 2295, 315);
-    browseButton = button(this, QStringLiteral("Command1"), QStringLiteral("&Browse"), 3600, 120, 855, 315);
-    okButton = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4800, 120, 855, 315);
-    cancelButton = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4800, 480, 855, 315);
-    label(this, QStringLiteral("Label2"), QStringLiteral("Font Size"), 60, 540, 3135, 255)
+    browseButton = button(this, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse"), 3600, 120, 855, 315);
+    okButton = button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 4800, 120, 855, 315);
+    cancelButton = button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4800, 480, 855, 315);
+    label(this, QStringLiteral("lblFontSize"), QStringLiteral("Font Size"), 60, 540, 3135, 255)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    sizeSlider = make<TrackStepSlider>(this, QStringLiteral("S1"), 60, 900, 3135, 375);
+    sizeSlider = make<TrackStepSlider>(this, QStringLiteral("sldSize"), 60, 900, 3135, 375);
     sizeSlider->setOrientation(Qt::Horizontal);
     sizeSlider->setRange(1, 7); // the HTML font sizes
     sizeSlider->setSingleStep(1);
@@ -51,9 +51,9 @@ void frmFont::browseClicked()
 {
     // Only the face is used. A cancel leaves the typed face alone instead of
     // copying the picker's last one (empty on first use).
-    CD.CancelError = true;
-    if (CD.ShowFont(this))
-        faceBox->setText(CD.FontName);
+    fontPicker.CancelError = true;
+    if (fontPicker.ShowFont(this))
+        faceBox->setText(fontPicker.FontName);
 }
 
 void frmFont::okClicked()

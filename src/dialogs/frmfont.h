@@ -1,10 +1,11 @@
 #pragma once
-// frmFont: builds a font tag (mode 2) or a basefont tag (mode 1)
+// frmFont: builds a font tag or a basefont tag, as its mode says,
 // from a face name, a size on the slider and an empty colour attribute. OK
 // accepts the dialog and leaves the tag in builtTag(); the opener delivers it
 // once the dialog is gone.
 
 #include "common/pickers.h"
+#include "dialogs/fonttag.h"
 #include "dialogs/tagdialog.h"
 
 class QCheckBox;
@@ -16,13 +17,12 @@ namespace Tavix {
 class frmFont : public TagDialog {
     Q_OBJECT
 public:
-    // mode 2 builds <font>, 1 <basefont>.
-    frmFont(QWidget *owner, qint16 mode);
+    frmFont(QWidget *owner, FontMode mode);
 
     QString builtTag() const { return m_tag; }
 
 private:
-    qint16 m_mode;
+    FontMode m_mode;
     void browseClicked();
     void okClicked();
 
@@ -32,7 +32,7 @@ private:
     QPushButton *cancelButton = nullptr;
     QSlider *sizeSlider = nullptr;
     QCheckBox *colorCheck = nullptr;
-    Picker CD;
+    Picker fontPicker;
     QString m_tag;
 };
 

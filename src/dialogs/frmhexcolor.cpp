@@ -35,7 +35,7 @@ frmHexColor::frmHexColor(QWidget *owner, const PasteTag &paste)
         const int top = 900 + 240 * i;
         barLabels[i] = label(this, arrayMemberName("lblRed", i), QLatin1String(designCaptions[i]), 60, top, 1515, 195);
         barLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        colorBars[i] = make<StepScrollBar>(this, arrayMemberName("HScroll1", i), 1680, top, 4215, 195);
+        colorBars[i] = make<StepScrollBar>(this, arrayMemberName("hsbColor", i), 1680, top, 4215, 195);
         colorBars[i]->setRange(0, 255);
         colorBars[i]->setPageStep(5);
         colorBars[i]->setSingleStep(1);
@@ -44,7 +44,7 @@ frmHexColor::frmHexColor(QWidget *owner, const PasteTag &paste)
         colorBars[i]->setTracking(false);
     }
     mixedSample = make<ClickLabel>(this, QStringLiteral("lblRGB"), 5940, 900, 795, 675);
-    closeButton = button(this, QStringLiteral("Command1"), QStringLiteral("&Close"), 6840, 240, 795, 315);
+    closeButton = button(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 6840, 240, 795, 315);
     chainFocus({ colorBars[0], colorBars[1], colorBars[2], closeButton });
 
     for (int i = 0; i < 3; ++i) {

@@ -44,7 +44,7 @@ frmHtmlForm::frmHtmlForm(QWidget *owner, const PasteTag &paste)
     resetValueBox = fieldIn(resetFrame, QStringLiteral("txtReset"), "Caption", 660);
 
     QGroupBox *textFrame = frame("fraText", "Text", LeftFrames, 2640, FrameWidth, 2175);
-    textButton = elementButton(textFrame, "cmText", "Text", FormElement::Text);
+    textButton = elementButton(textFrame, "cmdText", "Text", FormElement::Text);
     textNameBox = fieldIn(textFrame, QStringLiteral("txtTextName"), "Name", 660);
     textSizeBox = fieldIn(textFrame, QStringLiteral("txtTextSize"), "Size", 1020);
     textMaxLengthBox = fieldIn(textFrame, QStringLiteral("txtTextMax"), "Max Length", 1380);

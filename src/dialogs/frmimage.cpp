@@ -35,10 +35,12 @@ frmImage::frmImage(QWidget *owner)
     };
 
     txtDynsrc = field("txtDynsrc", "Dynsrc", 120);
-    videoBrowseButton = button(this, QStringLiteral("Command1"), QStringLiteral("Browse"), SideLeft, 120, 855, 315);
+    videoBrowseButton
+        = button(this, QStringLiteral("cmdBrowseVideo"), QStringLiteral("Browse"), SideLeft, 120, 855, 315);
     chkControls = check("chkControls", "Dynsrc Controls", BoxLeft, 480, 2295);
     txtSrc = field("txtSrc", "Src", 840);
-    imageBrowseButton = button(this, QStringLiteral("Command4"), QStringLiteral("Browse"), SideLeft, 840, 855, 315);
+    imageBrowseButton
+        = button(this, QStringLiteral("cmdBrowseImage"), QStringLiteral("Browse"), SideLeft, 840, 855, 315);
     chkIsmap = check("chkIsmap", "IsMap", BoxLeft, 1200, 2295);
     txtUsemap = field("txtUsemap", "UseMap", 1560);
     txtBorder = field("txtBorder", "Border", 1980);
@@ -54,8 +56,8 @@ frmImage::frmImage(QWidget *owner)
         optAlign[i]->setText(QLatin1String(alignCaptions[i]));
     }
     optAlign[0]->setChecked(true);
-    okButton = button(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 4860, 180, 855, 315);
-    cancelButton = button(this, QStringLiteral("Command3"), QStringLiteral("&Cancel"), 4860, 540, 855, 315);
+    okButton = button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 4860, 180, 855, 315);
+    cancelButton = button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4860, 540, 855, 315);
 
     chainFocus({ txtDynsrc, videoBrowseButton, chkControls, txtSrc, imageBrowseButton, chkIsmap, txtUsemap, txtBorder,
         txtWidth, txtHeight, txtLoop, chkLoop, txtAlt, optAlign[0], optAlign[1], optAlign[2], okButton, cancelButton });
@@ -100,12 +102,12 @@ ImageTagFields frmImage::fields() const
 
 void frmImage::browse(const char *filter, QLineEdit *target)
 {
-    CD.Filter = QLatin1String(filter);
+    filePicker.Filter = QLatin1String(filter);
     // A cancel must not replace what the user typed with the picker's last
     // name (empty on first use): it ends the click like a failure.
-    CD.CancelError = true;
-    if (CD.ShowOpen(this))
-        target->setText(CD.FileName);
+    filePicker.CancelError = true;
+    if (filePicker.ShowOpen(this))
+        target->setText(filePicker.FileName);
 }
 
 bool frmImage::checkNumber(QLineEdit *field, const char *message)

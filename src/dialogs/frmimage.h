@@ -51,7 +51,7 @@ private:
     QPushButton *imageBrowseButton = nullptr;
     // One picker serves both Browse buttons and remembers its last file for
     // as long as the dialog is open.
-    Picker CD;
+    Picker filePicker;
     QString m_tag;
 };
 

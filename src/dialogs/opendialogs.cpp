@@ -12,8 +12,7 @@ namespace {
 
 // The image and font dialogs deliver their tag only once they are gone, so
 // the editor receives it with no dialog of ours left open.
-template <typename Dialog, typename... Args>
-void openThenDeliver(QWidget *owner, const PasteTag &paste, Args... args)
+template <typename Dialog, typename... Args> void openThenDeliver(QWidget *owner, const PasteTag &paste, Args... args)
 {
     QString tag;
     {
@@ -35,7 +34,7 @@ template <typename Dialog> void openModal(QWidget *owner, const PasteTag &paste)
 } // namespace
 
 void showImageDialog(QWidget *owner, const PasteTag &paste) { openThenDeliver<frmImage>(owner, paste); }
-void showFontDialog(QWidget *owner, const PasteTag &paste, qint16 mode)
+void showFontDialog(QWidget *owner, const PasteTag &paste, FontMode mode)
 {
     openThenDeliver<frmFont>(owner, paste, mode);
 }

@@ -2,7 +2,7 @@
 // Opening the tag dialogs from the main window. Each dialog is created on
 // opening, shown modally over owner, and destroyed when it closes.
 
-#include <QtGlobal>
+#include "dialogs/fonttag.h"
 
 class QWidget;
 
@@ -11,8 +11,7 @@ namespace Tavix {
 class PasteTag;
 
 void showImageDialog(QWidget *owner, const PasteTag &paste);
-// mode 2 builds <font>, 1 <basefont>.
-void showFontDialog(QWidget *owner, const PasteTag &paste, qint16 mode);
+void showFontDialog(QWidget *owner, const PasteTag &paste, FontMode mode);
 void showColorDialog(QWidget *owner, const PasteTag &paste);
 void showFormsDialog(QWidget *owner, const PasteTag &paste);
 

@@ -23,16 +23,17 @@ FrmSetpaths::FrmSetpaths(const QString &databasePath, QWidget *parent)
     : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
     , m_databasePath(databasePath)
 {
-    wordPadPathBox
-        = addRow(120, "Label1", QStringLiteral("WordPad"), "txtWordPad", "Command1", QStringLiteral("Write.exe"));
-    notepadPathBox
-        = addRow(540, "Label2", QStringLiteral("NotePad"), "txtNotepad", "Command4", QStringLiteral("Notepad.exe"));
-    userEditorPathBox = addRow(960, "Label3", QStringLiteral("User"), "txtUser", "Command5", QStringLiteral("*.exe"));
-    browserPathBox
-        = addRow(1380, "Label4", QStringLiteral("Browser"), "txtBrowser", "Command6", QStringLiteral("*.exe"));
+    wordPadPathBox = addRow(
+        120, "lblWordPad", QStringLiteral("WordPad"), "txtWordPad", "cmdBrowseWordPad", QStringLiteral("Write.exe"));
+    notepadPathBox = addRow(
+        540, "lblNotePad", QStringLiteral("NotePad"), "txtNotepad", "cmdBrowseNotepad", QStringLiteral("Notepad.exe"));
+    userEditorPathBox
+        = addRow(960, "lblUser", QStringLiteral("User"), "txtUser", "cmdBrowseUser", QStringLiteral("*.exe"));
+    browserPathBox = addRow(
+        1380, "lblBrowser", QStringLiteral("Browser"), "txtBrowser", "cmdBrowseBrowser", QStringLiteral("*.exe"));
+    connect(addButton("cmdOK", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &FrmSetpaths::okClicked);
     connect(
-        addButton("Command2", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &FrmSetpaths::okClicked);
-    connect(addButton("Command3", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
+        addButton("cmdCancel", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: centre, then show the settings as they are now.
     load();

@@ -40,16 +40,16 @@ TableTab::TableTab(QWidget *page, const PasteTag &paste)
     for (QPushButton *button : buttons)
         m_focusOrder.append(button);
 
-    label(page, "Label3", "Columns", 2040);
+    label(page, "lblColumns", "Columns", 2040);
     columnsBox = make<QLineEdit>(page, "txtTableColumn", 780, 2040, 855, 285);
     columnsBox->setMaxLength(2);
-    label(page, "Label2", "Rows", 2400);
+    label(page, "lblRows", "Rows", 2400);
     rowsBox = make<QLineEdit>(page, "txtTableRows", 780, 2400, 855, 285);
     rowsBox->setMaxLength(2);
-    buildButton = make<QPushButton>(page, "Command67", 1740, 2280, 675, 375);
+    buildButton = make<QPushButton>(page, "cmdBuild", 1740, 2280, 675, 375);
     buildButton->setText(QStringLiteral("Build"));
     buildButton->setAutoDefault(false);
-    label(page, "Label4", "Caption", 2760);
+    label(page, "lblCaption", "Caption", 2760);
     captionBox = make<QLineEdit>(page, "txtCaption", 780, 2760, 1695, 285);
     borderCheck = make<QCheckBox>(page, "chkBorder", 780, 3120, 855, 255);
     borderCheck->setText(QStringLiteral("Border"));

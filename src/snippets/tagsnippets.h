@@ -10,7 +10,7 @@ namespace Tavix {
 enum class TagAction { Deliver, OpenBaseFont, OpenFont, OpenImage, OpenColor, OpenForms };
 
 struct SnippetButton {
-    QString name; // object name, e.g. "Command14"
+    QString name; // object name, e.g. "cmdH1"
     QString caption; // e.g. "H1"
     int left = 0; // twips, inside the tab control
     int top = 0;

@@ -1,7 +1,7 @@
 #include "store/pathsettings.h"
 
 #include "common/programvalues.h"
-#include "store/dataaccess.h"
+#include "store/repository.h"
 
 namespace Tavix::Store {
 
@@ -21,44 +21,24 @@ const PathField PathFields[] = {
     { "UserEditorPath", UserEditorPath },
 };
 
-const QString SettingsSql = QStringLiteral("Select * From EditorsTable");
-
 } // namespace
 
-void readPathSettings(const QString &databasePath)
+void readPathSettings(const Repository &repository)
 {
-    auto workspace = Workspace::defaultWorkspace();
-    auto database = workspace->OpenDatabase(databasePath);
-    auto recordset = database->OpenRecordset(SettingsSql);
-    if (!recordset->isBOF()) {
-        for (const PathField &field : PathFields) {
-            const QVariant value = recordset->field(QString::fromLatin1(field.name));
-            field.setting = value.isNull() ? QString() : value.toString();
-        }
-    }
-    recordset->Close();
-    database->Close();
-    workspace->Close();
+    const std::optional<SettingsRow> row = repository.readSettings();
+    if (!row)
+        return;
+    for (const PathField &field : PathFields)
+        field.setting = row->text(QString::fromLatin1(field.name));
 }
 
 void savePathSettings(const QString &databasePath)
 {
-    // Whatever was opened is released by the handles' destructors when a
-    // step throws.
-    auto workspace = Workspace::defaultWorkspace();
-    auto database = workspace->OpenDatabase(databasePath);
-    auto settings = database->OpenRecordset(SettingsSql);
-    if (settings->isBOF())
-        settings->AddNew();
-    else
-        settings->Edit();
+    SettingsFields fields;
     // An unset path is stored as empty text, never as Null.
     for (const PathField &field : PathFields)
-        settings->setField(QString::fromLatin1(field.name), field.setting);
-    settings->Update();
-    settings->Close();
-    database->Close();
-    workspace->Close();
+        fields.append({ QString::fromLatin1(field.name), field.setting });
+    Repository(Connection(databasePath)).writeSettings(fields);
 }
 
 } // namespace Tavix::Store

@@ -1,121 +1,94 @@
 #include "store/taglibrary.h"
 
+#include <algorithm>
+
 namespace Tavix::Store {
 
-namespace {
-
-// Browsing goes on after a refused step.
-template <typename Step> void ignoringFailure(Step &&step)
+void TagLibrary::open(Repository repository)
 {
-    try {
-        step();
-    } catch (const DatabaseError &) {
-    }
+    close();
+    m_tags = repository.listTags();
+    m_repository.emplace(std::move(repository));
+    showAt(m_tags.isEmpty() ? -1 : 0);
 }
 
-// One row toward an end; a step past the end row comes back onto it.
-void stepOrStay(
-    Recordset &rows, bool (Recordset::*pastEnd)() const, void (Recordset::*step)(), void (Recordset::*toEnd)())
+void TagLibrary::close()
 {
-    ignoringFailure([&] {
-        if (!(rows.*pastEnd)())
-            (rows.*step)();
-    });
-    ignoringFailure([&] {
-        if ((rows.*pastEnd)())
-            (rows.*toEnd)();
-    });
+    m_repository.reset();
+    m_tags.clear();
+    showAt(-1);
 }
 
-} // namespace
-
-TagLibrary::~TagLibrary() { close(); }
-
-void TagLibrary::open(const QString &databasePath) { m_connection.open(databasePath); }
-
-void TagLibrary::close() { m_connection.close(); }
-
-bool TagLibrary::isOpen() const { return m_connection.isOpen(); }
-
-bool TagLibrary::hasCurrentRow() const
+std::optional<StoredTag> TagLibrary::shown() const
 {
-    const Recordset *rows = m_connection.LibraryRecordset.get();
-    return isOpen() && !rows->isBOF() && !rows->isEOF();
-}
-
-std::optional<TagRow> TagLibrary::current() const
-{
-    if (!hasCurrentRow())
+    if (!m_showing)
         return std::nullopt;
-    const Recordset &rows = *m_connection.LibraryRecordset;
-    return TagRow { rows.field(QStringLiteral("ID")).toString(), rows.field(QStringLiteral("Name")).toString(),
-        rows.field(QStringLiteral("TagText")).toString() };
+    return m_tags[m_place];
+}
+
+void TagLibrary::showAt(qsizetype place)
+{
+    m_place = place;
+    m_showing = place >= 0 && place < m_tags.size();
 }
 
 void TagLibrary::first()
 {
-    if (isOpen())
-        ignoringFailure([this] { m_connection.LibraryRecordset->MoveFirst(); });
+    if (!m_tags.isEmpty())
+        showAt(0);
 }
 
 void TagLibrary::previous()
 {
-    if (isOpen())
-        stepOrStay(*m_connection.LibraryRecordset, &Recordset::isBOF, &Recordset::MovePrevious, &Recordset::MoveFirst);
+    if (!m_tags.isEmpty())
+        showAt(std::max<qsizetype>(m_place - 1, 0));
 }
 
 void TagLibrary::next()
 {
-    if (isOpen())
-        stepOrStay(*m_connection.LibraryRecordset, &Recordset::isEOF, &Recordset::MoveNext, &Recordset::MoveLast);
+    if (!m_tags.isEmpty())
+        showAt(std::min(m_place + 1, m_tags.size() - 1));
 }
 
 void TagLibrary::last()
 {
-    if (isOpen())
-        ignoringFailure([this] { m_connection.LibraryRecordset->MoveLast(); });
+    if (!m_tags.isEmpty())
+        showAt(m_tags.size() - 1);
 }
 
-Recordset &TagLibrary::openRows()
+void TagLibrary::showNew() { m_showing = false; }
+
+void TagLibrary::stepBack() { showAt(std::max<qsizetype>(m_place - 1, -1)); }
+
+Repository &TagLibrary::openRepository()
 {
-    if (!isOpen())
+    if (!m_repository)
         throw DatabaseError(LibraryNotOpen);
-    return *m_connection.LibraryRecordset;
-}
-
-void TagLibrary::add(const QString &name, const QString &tagText)
-{
-    openRows().AddNew();
-    store(name, tagText);
+    return *m_repository;
 }
 
 void TagLibrary::save(const QString &name, const QString &tagText)
 {
-    openRows().Edit();
-    store(name, tagText);
+    Repository &repository = openRepository();
+    if (!m_showing) {
+        m_tags.append(repository.addTag(name, tagText));
+        showAt(m_tags.size() - 1);
+        return;
+    }
+    StoredTag &tag = m_tags[m_place];
+    repository.updateTag(tag.id, name, tagText);
+    // What the file holds now, not what was meant to go in.
+    tag = repository.tag(tag.id).value_or(StoredTag { tag.id, name, tagText });
 }
 
-void TagLibrary::store(const QString &name, const QString &tagText)
+void TagLibrary::removeShown()
 {
-    Recordset &rows = openRows();
-    rows.setField(QStringLiteral("Name"), name);
-    rows.setField(QStringLiteral("TagText"), tagText);
-    rows.Update();
-    rows.setBookmark(rows.LastModified());
-}
-
-void TagLibrary::remove(const QString &id)
-{
-    openRows();
-    // The ID goes in as a bound value, never as SQL text.
-    m_connection.LibraryDatabase->Execute(QStringLiteral("Delete From UserHTML Where ID = ?"), { id.toLongLong() });
+    Repository &repository = openRepository();
+    if (!m_showing)
+        return;
+    repository.removeTag(m_tags[m_place].id);
+    m_tags.removeAt(m_place);
     stepBack();
-}
-
-void TagLibrary::stepBack()
-{
-    if (isOpen())
-        ignoringFailure([this] { m_connection.LibraryRecordset->MovePrevious(); });
 }
 
 } // namespace Tavix::Store

@@ -1,71 +1,58 @@
 #pragma once
-// The user tag library: the rows of UserHTML in name order, one of them
-// current, over the connection held from start-up to exit.
+// The user tag library as the "User Tags" tab browses it: the tags in name
+// order as read when it opened, a place among them, and the tag shown there
+// (none before the first tag, or while a new tag is being typed).
 //
-// Moving never fails: a step that the row set refuses is skipped, as the
-// browsing buttons want. Storing and deleting throw DatabaseError, also when
-// the library is not open.
+// Moving never fails. Storing and deleting throw DatabaseError, also when
+// the library is not open; the place and the tag shown then stay as they
+// were.
 
-#include "store/libraryconnection.h"
+#include "store/repository.h"
 
-#include <QString>
+#include <QList>
 #include <optional>
 
 namespace Tavix::Store {
 
 inline const QString LibraryNotOpen = QStringLiteral("The user tag library is not open.");
 
-// One tag as shown: ID in decimal digits; Null fields read as empty text.
-struct TagRow {
-    QString id;
-    QString name;
-    QString tagText;
-    bool operator==(const TagRow &) const = default;
-};
-
 class TagLibrary {
 public:
-    TagLibrary() = default;
-    ~TagLibrary();
-    TagLibrary(const TagLibrary &) = delete;
-    TagLibrary &operator=(const TagLibrary &) = delete;
-
-    // Opens the library in the database file, standing on the first row.
-    // On failure nothing stays open and DatabaseError is thrown.
-    void open(const QString &databasePath);
-    // Closes the row set, the database and the workspace; never fails.
+    // Reads the tags and shows the first. On failure nothing stays open and
+    // DatabaseError is thrown.
+    void open(Repository repository);
     void close();
-    bool isOpen() const;
+    bool isOpen() const { return m_repository.has_value(); }
 
-    // The current row; nothing when the position is before the first or
-    // after the last row, or the library is not open. Throws when the row
-    // cannot be read.
-    std::optional<TagRow> current() const;
-    bool hasCurrentRow() const;
+    // The tag shown, as stored.
+    std::optional<StoredTag> shown() const;
 
     void first();
-    // Back one row; from the first row it stays there.
+    // Back one tag; from the first it stays there.
     void previous();
-    // On one row; from the last row it stays there.
+    // On one tag; from the last it stays there.
     void next();
     void last();
 
-    // Stores a new row, which becomes the current row with the ID the
-    // database gave it. New rows come after the rows read at start-up.
-    void add(const QString &name, const QString &tagText);
-    // Changes the current row and stays on it.
+    // Shows no tag, so that the next save adds one; the place stays.
+    void showNew();
+    // Stores the tag shown, or a new tag when none is shown, and shows what
+    // was stored. New tags come after the tags read when the library opened.
     void save(const QString &name, const QString &tagText);
-    // Deletes the row with this ID, then moves back one row; from the first
-    // row that leaves no current row. A deleted row is not reached again.
-    void remove(const QString &id);
-    // What a declined delete does: back one row, no further.
+    // Deletes the tag shown, then steps back. A deleted tag is not reached
+    // again.
+    void removeShown();
+    // Back one tag; from the first that shows none.
     void stepBack();
 
 private:
-    Recordset &openRows();
-    void store(const QString &name, const QString &tagText);
+    Repository &openRepository();
+    void showAt(qsizetype place);
 
-    LibraryConnection m_connection;
+    std::optional<Repository> m_repository;
+    QList<StoredTag> m_tags;
+    qsizetype m_place = -1; // -1: before the first tag
+    bool m_showing = false;
 };
 
 } // namespace Tavix::Store

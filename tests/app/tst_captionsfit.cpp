@@ -128,7 +128,7 @@ void TestCaptionsFit::everyCaptionFits_data()
     QTest::addColumn<WindowMaker>("make");
     QTest::newRow("frmMain") << WindowMaker([this] { return std::make_unique<frmMain>(m_queue, m_delivery); });
     QTest::newRow("frmImage") << WindowMaker([this] { return std::make_unique<frmImage>(&m_owner); });
-    QTest::newRow("frmFont") << WindowMaker([this] { return std::make_unique<frmFont>(&m_owner, 2); });
+    QTest::newRow("frmFont") << WindowMaker([this] { return std::make_unique<frmFont>(&m_owner, FontMode::Font); });
     QTest::newRow("frmHexColor") << WindowMaker(
         [this] { return std::make_unique<frmHexColor>(&m_owner, m_paste.paste); });
     QTest::newRow("frmHtmlForm") << WindowMaker(

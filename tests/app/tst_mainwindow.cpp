@@ -36,73 +36,73 @@ struct DesignButton {
 };
 
 const DesignButton TagsTabDesign[] = {
-    { "Command1", "HREF", 120, 420, 675 },
-    { "Command2", "ADDRESS", 840, 420, 1095 },
-    { "Command3", "BOLD", 1980, 420, 675 },
-    { "Command4", "BASEFONT", 2700, 420, 1035 },
-    { "Command5", "BGSOUND", 3780, 420, 975 },
-    { "Command6", "BLOCKQUOTE", 4800, 420, 1335 },
-    { "Command7", "BODY", 120, 840, 675 },
-    { "Command8", "BR", 840, 840, 675 },
-    { "Command9", "CENTER", 1560, 840, 855 },
-    { "Command10", "COMMENT", 2460, 840, 1035 },
-    { "Command12", "DIR", 3540, 840, 675 },
-    { "Command11", "DL", 4260, 840, 675 },
-    { "Command25", "DT", 4980, 840, 675 },
-    { "Command26", "DD", 5700, 840, 675 },
-    { "Command13", "FONT", 120, 1260, 675 },
-    { "Command14", "H1", 840, 1260, 675 },
-    { "Command15", "H2", 1560, 1260, 675 },
-    { "Command16", "H3", 2280, 1260, 675 },
-    { "Command17", "H4", 3000, 1260, 675 },
-    { "Command18", "H5", 3720, 1260, 675 },
-    { "Command19", "H6", 4440, 1260, 675 },
-    { "Command20", "H7", 5160, 1260, 675 },
-    { "Command21", "HR", 120, 1680, 675 },
-    { "Command22", "I", 840, 1680, 675 },
-    { "Command23", "IMG", 1560, 1680, 675 },
-    { "Command70", "MAP", 2280, 1680, 675 },
-    { "Command29", "LISTING", 3000, 1680, 855 },
-    { "Command30", "MARQUEE", 3900, 1680, 975 },
-    { "Command31", "META", 4920, 1680, 675 },
-    { "Command69", "MENU", 5640, 1680, 675 },
-    { "Command28", "OL", 120, 2100, 675 },
-    { "Command27", "UL", 840, 2100, 675 },
-    { "Command24", "LI", 1560, 2100, 675 },
-    { "Command32", "P", 2280, 2100, 675 },
-    { "Command33", "PRE", 3000, 2100, 675 },
-    { "Command35", "SAMP", 3720, 2100, 675 },
-    { "Command34", "STRIKE", 4440, 2100, 795 },
-    { "Command36", "TITLE", 5280, 2100, 675 },
-    { "Command41", "Copyright", 120, 2580, 1035 },
-    { "Command42", "Quote", 1200, 2580, 1035 },
-    { "Command43", "Greater", 2280, 2580, 1035 },
-    { "Command44", "Less", 120, 3000, 1035 },
-    { "Command45", "Ampersand", 1200, 3000, 1035 },
-    { "Command46", "NB Space", 2280, 3000, 1035 },
-    { "Command57", "BGCOLOR", 4020, 2580, 1035 },
-    { "Command37", "COLOR", 5340, 2580, 1035 },
-    { "Command38", "Forms", 4020, 3060, 1035 },
-    { "Command53", "New HTML", 5100, 3060, 1275 },
+    { "cmdHref", "HREF", 120, 420, 675 },
+    { "cmdAddress", "ADDRESS", 840, 420, 1095 },
+    { "cmdBold", "BOLD", 1980, 420, 675 },
+    { "cmdBasefont", "BASEFONT", 2700, 420, 1035 },
+    { "cmdBgsound", "BGSOUND", 3780, 420, 975 },
+    { "cmdBlockquote", "BLOCKQUOTE", 4800, 420, 1335 },
+    { "cmdBody", "BODY", 120, 840, 675 },
+    { "cmdBr", "BR", 840, 840, 675 },
+    { "cmdCenter", "CENTER", 1560, 840, 855 },
+    { "cmdComment", "COMMENT", 2460, 840, 1035 },
+    { "cmdDir", "DIR", 3540, 840, 675 },
+    { "cmdDl", "DL", 4260, 840, 675 },
+    { "cmdDt", "DT", 4980, 840, 675 },
+    { "cmdDd", "DD", 5700, 840, 675 },
+    { "cmdFont", "FONT", 120, 1260, 675 },
+    { "cmdH1", "H1", 840, 1260, 675 },
+    { "cmdH2", "H2", 1560, 1260, 675 },
+    { "cmdH3", "H3", 2280, 1260, 675 },
+    { "cmdH4", "H4", 3000, 1260, 675 },
+    { "cmdH5", "H5", 3720, 1260, 675 },
+    { "cmdH6", "H6", 4440, 1260, 675 },
+    { "cmdH7", "H7", 5160, 1260, 675 },
+    { "cmdHr", "HR", 120, 1680, 675 },
+    { "cmdI", "I", 840, 1680, 675 },
+    { "cmdImg", "IMG", 1560, 1680, 675 },
+    { "cmdMap", "MAP", 2280, 1680, 675 },
+    { "cmdListing", "LISTING", 3000, 1680, 855 },
+    { "cmdMarquee", "MARQUEE", 3900, 1680, 975 },
+    { "cmdMeta", "META", 4920, 1680, 675 },
+    { "cmdMenu", "MENU", 5640, 1680, 675 },
+    { "cmdOl", "OL", 120, 2100, 675 },
+    { "cmdUl", "UL", 840, 2100, 675 },
+    { "cmdLi", "LI", 1560, 2100, 675 },
+    { "cmdP", "P", 2280, 2100, 675 },
+    { "cmdPre", "PRE", 3000, 2100, 675 },
+    { "cmdSamp", "SAMP", 3720, 2100, 675 },
+    { "cmdStrike", "STRIKE", 4440, 2100, 795 },
+    { "cmdTitle", "TITLE", 5280, 2100, 675 },
+    { "cmdCopyright", "Copyright", 120, 2580, 1035 },
+    { "cmdQuote", "Quote", 1200, 2580, 1035 },
+    { "cmdGreater", "Greater", 2280, 2580, 1035 },
+    { "cmdLess", "Less", 120, 3000, 1035 },
+    { "cmdAmpersand", "Ampersand", 1200, 3000, 1035 },
+    { "cmdNbSpace", "NB Space", 2280, 3000, 1035 },
+    { "cmdBgcolor", "BGCOLOR", 4020, 2580, 1035 },
+    { "cmdColor", "COLOR", 5340, 2580, 1035 },
+    { "cmdForms", "Forms", 4020, 3060, 1035 },
+    { "cmdNewHtml", "New HTML", 5100, 3060, 1275 },
 };
 
 const DesignButton TableTabDesign[] = {
-    { "Command54", "TABLE", 120, 420, 675 },
-    { "Command56", "ALIGN RIGHT", 840, 420, 1275 },
-    { "Command55", "ALIGN LEFT", 2160, 420, 1275 },
-    { "Command71", "ALIGN CENTER", 3480, 420, 1695 },
-    { "Command63", "BORDER", 5220, 420, 855 },
-    { "Command58", "BORDERCOLOR", 120, 840, 1635 },
-    { "Command59", "BORDERCOLORLIGHT", 1800, 840, 2115 },
-    { "Command60", "BORDERCOLORDARK", 3960, 840, 2115 },
-    { "Command62", "CAPTION", 120, 1260, 975 },
-    { "Command40", "COLSPAN", 1140, 1260, 1635 },
-    { "Command39", "ROWSPAN", 2820, 1260, 1635 },
-    { "Command64", "TR", 4500, 1260, 675 },
-    { "Command65", "TD", 5220, 1260, 675 },
-    { "Command68", "VALIGN BOTTOM", 2220, 1680, 1575 },
-    { "Command61", "VALIGN TOP", 3840, 1680, 1155 },
-    { "Command66", "WIDTH", 5040, 1680, 855 },
+    { "cmdTable", "TABLE", 120, 420, 675 },
+    { "cmdAlignRight", "ALIGN RIGHT", 840, 420, 1275 },
+    { "cmdAlignLeft", "ALIGN LEFT", 2160, 420, 1275 },
+    { "cmdAlignCenter", "ALIGN CENTER", 3480, 420, 1695 },
+    { "cmdBorder", "BORDER", 5220, 420, 855 },
+    { "cmdBordercolor", "BORDERCOLOR", 120, 840, 1635 },
+    { "cmdBordercolorlight", "BORDERCOLORLIGHT", 1800, 840, 2115 },
+    { "cmdBordercolordark", "BORDERCOLORDARK", 3960, 840, 2115 },
+    { "cmdCaption", "CAPTION", 120, 1260, 975 },
+    { "cmdColspan", "COLSPAN", 1140, 1260, 1635 },
+    { "cmdRowspan", "ROWSPAN", 2820, 1260, 1635 },
+    { "cmdTr", "TR", 4500, 1260, 675 },
+    { "cmdTd", "TD", 5220, 1260, 675 },
+    { "cmdValignBottom", "VALIGN BOTTOM", 2220, 1680, 1575 },
+    { "cmdValignTop", "VALIGN TOP", 3840, 1680, 1155 },
+    { "cmdWidth", "WIDTH", 5040, 1680, 855 },
 };
 
 const QString NewHtml = QStringLiteral(
@@ -212,7 +212,7 @@ void TestMainWindow::controlsOnTheWindow()
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), twips(place.x(), place.y(), place.width(), place.height()));
 
-    auto *label = child<QLabel>("Label1");
+    auto *label = child<QLabel>("lblTitle");
     QCOMPARE(label->text(), QStringLiteral("Document Title"));
     QCOMPARE(label->pos(), twips(120, 120, 0, 0).topLeft());
 }
@@ -258,18 +258,18 @@ void TestMainWindow::tableBuilderPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("Label3") << "Label3"
-                            << "Columns" << QRect(60, 2040, 615, 255);
+    QTest::newRow("lblColumns") << "lblColumns"
+                                << "Columns" << QRect(60, 2040, 615, 255);
     QTest::newRow("txtTableColumn") << "txtTableColumn"
                                     << "" << QRect(780, 2040, 855, 285);
-    QTest::newRow("Label2") << "Label2"
-                            << "Rows" << QRect(60, 2400, 615, 255);
+    QTest::newRow("lblRows") << "lblRows"
+                             << "Rows" << QRect(60, 2400, 615, 255);
     QTest::newRow("txtTableRows") << "txtTableRows"
                                   << "" << QRect(780, 2400, 855, 285);
-    QTest::newRow("Command67") << "Command67"
-                               << "Build" << QRect(1740, 2280, 675, 375);
-    QTest::newRow("Label4") << "Label4"
-                            << "Caption" << QRect(60, 2760, 615, 255);
+    QTest::newRow("cmdBuild") << "cmdBuild"
+                              << "Build" << QRect(1740, 2280, 675, 375);
+    QTest::newRow("lblCaption") << "lblCaption"
+                                << "Caption" << QRect(60, 2760, 615, 255);
     QTest::newRow("txtCaption") << "txtCaption"
                                 << "" << QRect(780, 2760, 1695, 285);
     QTest::newRow("chkBorder") << "chkBorder"
@@ -339,7 +339,7 @@ void TestMainWindow::tabOrderOnTableTab()
     QStringList expected { QStringLiteral("txtTitle"), QStringLiteral("tabStrip") };
     for (const DesignButton &row : TableTabDesign)
         expected << QString::fromLatin1(row.name);
-    expected << QStringLiteral("txtTableColumn") << QStringLiteral("txtTableRows") << QStringLiteral("Command67")
+    expected << QStringLiteral("txtTableColumn") << QStringLiteral("txtTableRows") << QStringLiteral("cmdBuild")
              << QStringLiteral("txtCaption") << QStringLiteral("chkBorder") << QStringLiteral("txtTitle");
     QCOMPARE(tabThrough(int(expected.size())), expected);
 }
@@ -349,12 +349,12 @@ void TestMainWindow::clickDeliversSnippet_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("H1") << "Command14" << 0 << "<h1></h1>";
-    QTest::newRow("STRIKE") << "Command34" << 0 << "<s></s>";
-    QTest::newRow("OL") << "Command28" << 0 << "<ol>\r<li>\r</ol>";
-    QTest::newRow("New HTML") << "Command53" << 0 << NewHtml;
-    QTest::newRow("WIDTH") << "Command66" << 2 << "width=% ";
-    QTest::newRow("TD") << "Command65" << 2 << "<td> </td> ";
+    QTest::newRow("H1") << "cmdH1" << 0 << "<h1></h1>";
+    QTest::newRow("STRIKE") << "cmdStrike" << 0 << "<s></s>";
+    QTest::newRow("OL") << "cmdOl" << 0 << "<ol>\r<li>\r</ol>";
+    QTest::newRow("New HTML") << "cmdNewHtml" << 0 << NewHtml;
+    QTest::newRow("WIDTH") << "cmdWidth" << 2 << "width=% ";
+    QTest::newRow("TD") << "cmdTd" << 2 << "<td> </td> ";
 }
 
 void TestMainWindow::clickDeliversSnippet()
@@ -375,7 +375,7 @@ void TestMainWindow::clickDeliversSnippet()
 
 void TestMainWindow::emptyTitleGivesMessage()
 {
-    QTest::mouseClick(child<QPushButton>("Command14"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdH1"), Qt::LeftButton);
     QVERIFY(m_delivery.calls.isEmpty());
     QCOMPARE(MessageBox::takeBeeps(), 1);
     const auto shown = MessageBox::takeShown();
@@ -427,7 +427,7 @@ void TestMainWindow::chosenTitleReceivesTheSnippet()
     QTest::keyClick(popup, Qt::Key_Return);
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_window->titleBox()->text(), QStringLiteral("page.html - Mousepad"));
-    QTest::mouseClick(child<QPushButton>("Command14"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdH1"), Qt::LeftButton);
     QCOMPARE(m_delivery.calls.size(), 1);
     QCOMPARE(m_delivery.calls[0].title, QStringLiteral("page.html - Mousepad"));
     QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<h1></h1>"));
@@ -454,7 +454,7 @@ void TestMainWindow::clickWhileTheListIsOpenStillClicks()
     QTest::keyClicks(m_window->titleBox(), QStringLiteral("page.html"));
     QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
     QVERIFY(popup->isVisible());
-    auto *h1 = child<QPushButton>("Command14");
+    auto *h1 = child<QPushButton>("cmdH1");
     const QPoint onH1 = popup->mapFromGlobal(h1->mapToGlobal(h1->rect().center()));
     QVERIFY(!popup->rect().contains(onH1));
     QTest::mousePress(popup, Qt::LeftButton, {}, onH1);
@@ -482,15 +482,15 @@ void TestMainWindow::fontButtonsOpenTheFontDialogInTheirMode()
         QTimer::singleShot(0, [] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 modal->findChild<QLineEdit *>(QStringLiteral("txtFont"))->setText(QStringLiteral("Arial"));
-                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
             }
         });
         QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
     };
     m_window->titleBox()->setText(QStringLiteral("Editor"));
-    clickAndAccept("Command13");
-    clickAndAccept("Command4");
-    clickAndAccept("Command13");
+    clickAndAccept("cmdFont");
+    clickAndAccept("cmdBasefont");
+    clickAndAccept("cmdFont");
     QCOMPARE(m_delivery.calls.size(), 3);
     QCOMPARE(m_delivery.calls[0].text, QStringLiteral("<font   face=\"Arial\" size=1></font>"));
     QCOMPARE(m_delivery.calls[1].text, QStringLiteral("<basefont  face=\"Arial\" size=1>"));
@@ -505,7 +505,7 @@ void TestMainWindow::buildDeliversTable()
     QTest::keyClicks(child<QLineEdit>("txtTableColumn"), QStringLiteral("2"));
     QTest::keyClicks(child<QLineEdit>("txtCaption"), QStringLiteral("Sales"));
     child<QCheckBox>("chkBorder")->setChecked(true);
-    QTest::mouseClick(child<QPushButton>("Command67"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdBuild"), Qt::LeftButton);
     QCOMPARE(m_delivery.calls.size(), 1);
     QCOMPARE(m_delivery.calls[0].text,
         QStringLiteral("<table border>\r<caption align=center>Sales</caption>\r<tr>\r<td></td>\r<td></td>\r</tr>\r"
@@ -518,7 +518,7 @@ void TestMainWindow::buildWithZeroCountDoesNothing()
     m_window->tabControl()->setCurrentIndex(2);
     QTest::keyClicks(child<QLineEdit>("txtTableRows"), QStringLiteral(".5"));
     QTest::keyClicks(child<QLineEdit>("txtTableColumn"), QStringLiteral("2"));
-    QTest::mouseClick(child<QPushButton>("Command67"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdBuild"), Qt::LeftButton);
     QVERIFY(m_delivery.calls.isEmpty());
     QVERIFY(MessageBox::takeShown().isEmpty());
     QCOMPARE(MessageBox::takeBeeps(), 0);
@@ -529,10 +529,10 @@ void TestMainWindow::switchingTabsKeepsText()
     QTest::keyClicks(m_window->titleBox(), QStringLiteral("Title"));
     m_window->tabControl()->setCurrentIndex(2);
     QTest::keyClicks(child<QLineEdit>("txtCaption"), QStringLiteral("Kept"));
-    QVERIFY(!child<QPushButton>("Command14")->isVisible());
+    QVERIFY(!child<QPushButton>("cmdH1")->isVisible());
     m_window->tabControl()->setCurrentIndex(1);
     m_window->tabControl()->setCurrentIndex(0);
-    QVERIFY(child<QPushButton>("Command14")->isVisible());
+    QVERIFY(child<QPushButton>("cmdH1")->isVisible());
     m_window->tabControl()->setCurrentIndex(2);
     QCOMPARE(child<QLineEdit>("txtCaption")->text(), QStringLiteral("Kept"));
     QCOMPARE(m_window->titleBox()->text(), QStringLiteral("Title"));

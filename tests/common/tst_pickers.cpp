@@ -110,29 +110,29 @@ void TestPickers::result()
     QFETCH(Reply, reply);
     QFETCH(bool, returned);
     QFETCH(QString, nameAfter);
-    Picker CD;
-    CD.CancelError = cancelError;
-    CD.FileName = QStringLiteral("/old/a.gif");
-    CD.Filter = QStringLiteral("Gif(*.gif)|*.gif");
+    Picker picker;
+    picker.CancelError = cancelError;
+    picker.FileName = QStringLiteral("/old/a.gif");
+    picker.Filter = QStringLiteral("Gif(*.gif)|*.gif");
     queue(reply, QStringLiteral("/pics/b.gif"));
-    QCOMPARE(CD.ShowOpen(nullptr), returned);
-    QCOMPARE(CD.FileName, nameAfter);
+    QCOMPARE(picker.ShowOpen(nullptr), returned);
+    QCOMPARE(picker.FileName, nameAfter);
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].kind, Pickers::Kind::File);
-    QCOMPARE(asked[0].filter, CD.Filter);
+    QCOMPARE(asked[0].filter, picker.Filter);
     QCOMPARE(asked[0].fileName, QStringLiteral("/old/a.gif"));
 }
 
 void TestPickers::fontKeepsFaceOnCancel()
 {
-    Picker CD;
+    Picker picker;
     Pickers::setNextFont(QStringLiteral("Arial"));
     Pickers::setNextCancel();
-    QVERIFY(CD.ShowFont(nullptr));
-    QCOMPARE(CD.FontName, QStringLiteral("Arial"));
-    QVERIFY(CD.ShowFont(nullptr));
-    QCOMPARE(CD.FontName, QStringLiteral("Arial"));
+    QVERIFY(picker.ShowFont(nullptr));
+    QCOMPARE(picker.FontName, QStringLiteral("Arial"));
+    QVERIFY(picker.ShowFont(nullptr));
+    QCOMPARE(picker.FontName, QStringLiteral("Arial"));
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[1].kind, Pickers::Kind::Font);
@@ -173,48 +173,48 @@ void TestPickers::realFileDialog()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    Picker CD;
-    CD.FileName = first;
-    CD.Filter = QStringLiteral("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg");
+    Picker picker;
+    picker.FileName = first;
+    picker.Filter = QStringLiteral("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg");
     whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->nameFilters(), toolkitFilters(CD.Filter));
+        QCOMPARE(dialog->nameFilters(), toolkitFilters(picker.Filter));
         QCOMPARE(dialog->selectedFiles(), QStringList { first });
         dialog->selectFile(second);
         static_cast<QDialog *>(dialog)->accept(); // runs the file dialog's own accept
     });
-    QVERIFY(CD.ShowOpen(nullptr));
-    QCOMPARE(CD.FileName, second);
+    QVERIFY(picker.ShowOpen(nullptr));
+    QCOMPARE(picker.FileName, second);
 }
 
 void TestPickers::realFileDialogCancel()
 {
     Pickers::setTestMode(false);
-    Picker CD;
-    CD.FileName = QStringLiteral("*.exe");
-    CD.CancelError = true;
-    CD.DialogTitle = QStringLiteral("Set Editor Path");
+    Picker picker;
+    picker.FileName = QStringLiteral("*.exe");
+    picker.CancelError = true;
+    picker.DialogTitle = QStringLiteral("Set Editor Path");
     whenOpen<QFileDialog>([](QFileDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Editor Path"));
         dialog->reject();
     });
-    QVERIFY(!CD.ShowOpen(nullptr));
-    QCOMPARE(CD.FileName, QStringLiteral("*.exe"));
+    QVERIFY(!picker.ShowOpen(nullptr));
+    QCOMPARE(picker.FileName, QStringLiteral("*.exe"));
 }
 
 void TestPickers::realFontDialog()
 {
     Pickers::setTestMode(false);
-    Picker CD;
+    Picker picker;
     whenOpen<QFontDialog>([](QFontDialog *dialog) { dialog->reject(); });
-    QVERIFY(CD.ShowFont(nullptr));
-    QCOMPARE(CD.FontName, QString());
+    QVERIFY(picker.ShowFont(nullptr));
+    QCOMPARE(picker.FontName, QString());
     QString offered;
     whenOpen<QFontDialog>([&](QFontDialog *dialog) {
         offered = dialog->currentFont().family();
         dialog->accept();
     });
-    QVERIFY(CD.ShowFont(nullptr));
-    QCOMPARE(CD.FontName, offered);
+    QVERIFY(picker.ShowFont(nullptr));
+    QCOMPARE(picker.FontName, offered);
 }
 
 void TestPickers::realProgramDialogListsExecutables()

@@ -66,7 +66,7 @@ void TestPasteTag::emptyTitleBeepsAndTypesNothing()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Need application title."));
     QCOMPARE(shown[0].caption, QStringLiteral("App Error"));
-    QCOMPARE(shown[0].style, 16);
+    QCOMPARE(shown[0].style, MessageBox::Critical);
 }
 
 void TestPasteTag::deliversTitleAndTextUnchanged_data()
@@ -121,7 +121,7 @@ void TestPasteTag::failureShowsTagError()
     QCOMPARE(shown[0].text,
         QStringLiteral("Error pasting tag.  Check to make sure editor is running and Title is styled correctly."));
     QCOMPARE(shown[0].caption, QStringLiteral("Tag Error"));
-    QCOMPARE(shown[0].style, 16);
+    QCOMPARE(shown[0].style, MessageBox::Critical);
 }
 
 void TestPasteTag::failureSaysHowMuchArrivedAndWhatWasDropped()
@@ -179,7 +179,7 @@ void TestPasteTag::stopSaysOnlyWhatWasDropped()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Typing was stopped. 1 more tag waiting to be typed was not delivered."));
     QCOMPARE(shown[0].caption, QStringLiteral("Tavix HTML"));
-    QCOMPARE(shown[0].style, 48);
+    QCOMPARE(shown[0].style, MessageBox::Exclamation);
 
     // A stop with nothing queued behind it needs no box: the user knows.
     backend.hold();

@@ -26,7 +26,7 @@ private slots:
     void failedDeliveryKeepsItOpen();
 
 private:
-    QScrollBar *bar(int index) const { return child<QScrollBar>(m_dialog.get(), arrayMemberName("HScroll1", index)); }
+    QScrollBar *bar(int index) const { return child<QScrollBar>(m_dialog.get(), arrayMemberName("hsbColor", index)); }
     QString caption(int index) const { return child<QLabel>(m_dialog.get(), arrayMemberName("lblRed", index))->text(); }
     QWidget *sample() const { return child<QWidget>(m_dialog.get(), QStringLiteral("lblRGB")); }
 
@@ -151,7 +151,7 @@ void TestColorDialog::failedDeliveryKeepsItOpen()
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(bar(2)->value(), 10);
     // Close is the way out.
-    QTest::mouseClick(child<QPushButton>(m_dialog.get(), QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_dialog.get(), QStringLiteral("cmdClose")), Qt::LeftButton);
     QVERIFY(!m_dialog->isVisible());
 }
 

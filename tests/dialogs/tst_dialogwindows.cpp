@@ -2,8 +2,8 @@
 // keys that do nothing, and being opened fresh and modally by the main
 // window.
 
-#include "common/centerform.h"
 #include "app/frmmain.h"
+#include "common/centerform.h"
 #include "common/twips.h"
 #include "dialogs/frmfont.h"
 #include "dialogs/frmhexcolor.h"
@@ -26,7 +26,7 @@ std::unique_ptr<QDialog> makeDialog(Kind kind, QWidget *owner, const PasteTag &p
 {
     switch (kind) {
     case Kind::Image: return std::make_unique<frmImage>(owner);
-    case Kind::Font: return std::make_unique<frmFont>(owner, qint16(2));
+    case Kind::Font: return std::make_unique<frmFont>(owner, FontMode::Font);
     case Kind::Color: return std::make_unique<frmHexColor>(owner, paste);
     case Kind::Forms: return std::make_unique<frmHtmlForm>(owner, paste);
     }
@@ -113,9 +113,9 @@ void TestDialogWindows::places_data()
                                      << QString::fromLatin1(caption);
     };
     row(Kind::Image, "txtDynsrc", 1080, 120, 2295, 315);
-    row(Kind::Image, "Command1", 3480, 120, 855, 315, "Browse");
+    row(Kind::Image, "cmdBrowseVideo", 3480, 120, 855, 315, "Browse");
     row(Kind::Image, "chkControls", 1080, 480, 2295, 255, "Dynsrc Controls");
-    row(Kind::Image, "Command4", 3480, 840, 855, 315, "Browse");
+    row(Kind::Image, "cmdBrowseImage", 3480, 840, 855, 315, "Browse");
     row(Kind::Image, "chkIsmap", 1080, 1200, 2295, 255, "IsMap");
     row(Kind::Image, "txtHeight", 1080, 2820, 2295, 315);
     row(Kind::Image, "chkLoop", 3480, 3300, 1395, 255, "Infinite");
@@ -123,15 +123,15 @@ void TestDialogWindows::places_data()
     row(Kind::Image, "optAlign_0", 1080, 4080, 915, 195, "Top");
     row(Kind::Image, "optAlign_1", 2100, 4080, 915, 195, "Middle");
     row(Kind::Image, "optAlign_2", 3120, 4080, 915, 195, "Bottom");
-    row(Kind::Image, "Command2", 4860, 180, 855, 315, "&OK");
-    row(Kind::Image, "Command3", 4860, 540, 855, 315, "&Cancel");
-    row(Kind::Font, "Label1", 180, 120, 915, 255, "Font Name");
+    row(Kind::Image, "cmdOK", 4860, 180, 855, 315, "&OK");
+    row(Kind::Image, "cmdCancel", 4860, 540, 855, 315, "&Cancel");
+    row(Kind::Font, "lblFontName", 180, 120, 915, 255, "Font Name");
     row(Kind::Font, "txtFont", 1200, 120, 2295, 315);
-    row(Kind::Font, "Command1", 3600, 120, 855, 315, "&Browse");
-    row(Kind::Font, "Command2", 4800, 120, 855, 315, "&OK");
-    row(Kind::Font, "Command3", 4800, 480, 855, 315, "&Cancel");
-    row(Kind::Font, "Label2", 60, 540, 3135, 255, "Font Size");
-    row(Kind::Font, "S1", 60, 900, 3135, 375);
+    row(Kind::Font, "cmdBrowse", 3600, 120, 855, 315, "&Browse");
+    row(Kind::Font, "cmdOK", 4800, 120, 855, 315, "&OK");
+    row(Kind::Font, "cmdCancel", 4800, 480, 855, 315, "&Cancel");
+    row(Kind::Font, "lblFontSize", 60, 540, 3135, 255, "Font Size");
+    row(Kind::Font, "sldSize", 60, 900, 3135, 375);
     row(Kind::Font, "chkColor", 3540, 900, 915, 195, "Color");
     row(Kind::Color, "lblColor_0", 60, 120, 795, 315);
     row(Kind::Color, "lblColor_7", 60 + 840 * 7, 120, 795, 315);
@@ -139,9 +139,9 @@ void TestDialogWindows::places_data()
     row(Kind::Color, "lblColor_15", 60 + 840 * 7, 480, 795, 315);
     row(Kind::Color, "lblRed_0", 60, 900, 1515, 195, "Red 00H");
     row(Kind::Color, "lblRed_2", 60, 1380, 1515, 195, "Blue 00H");
-    row(Kind::Color, "HScroll1_1", 1680, 1140, 4215, 195);
+    row(Kind::Color, "hsbColor_1", 1680, 1140, 4215, 195);
     row(Kind::Color, "lblRGB", 5940, 900, 795, 675);
-    row(Kind::Color, "Command1", 6840, 240, 795, 315, "&Close");
+    row(Kind::Color, "cmdClose", 6840, 240, 795, 315, "&Close");
     row(Kind::Forms, "cmdForms", 3480, 5760, 975, 375, "FORM");
     row(Kind::Forms, "cmdClose", 5700, 5760, 855, 375, "&Close");
     row(Kind::Forms, "txtFormCaption", 4920, 4920, 1635, 315);
@@ -168,17 +168,19 @@ void TestDialogWindows::focusOrder_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("image") << Kind::Image
-                           << QStringList { "txtDynsrc", "Command1", "chkControls", "txtSrc", "Command4", "chkIsmap",
-                                  "txtUsemap", "txtBorder", "txtWidth", "txtHeight", "txtLoop", "chkLoop", "txtAlt",
-                                  "optAlign_0", "optAlign_1", "optAlign_2", "Command2", "Command3", "txtDynsrc" };
+                           << QStringList { "txtDynsrc", "cmdBrowseVideo", "chkControls", "txtSrc", "cmdBrowseImage",
+                                  "chkIsmap", "txtUsemap", "txtBorder", "txtWidth", "txtHeight", "txtLoop", "chkLoop",
+                                  "txtAlt", "optAlign_0", "optAlign_1", "optAlign_2", "cmdOK", "cmdCancel",
+                                  "txtDynsrc" };
     QTest::newRow("font") << Kind::Font
-                          << QStringList { "txtFont", "Command1", "S1", "chkColor", "Command2", "Command3", "txtFont" };
+                          << QStringList { "txtFont", "cmdBrowse", "sldSize", "chkColor", "cmdOK", "cmdCancel",
+                                 "txtFont" };
     QTest::newRow("colour") << Kind::Color
-                            << QStringList { "HScroll1_0", "HScroll1_1", "HScroll1_2", "Command1", "HScroll1_0" };
+                            << QStringList { "hsbColor_0", "hsbColor_1", "hsbColor_2", "cmdClose", "hsbColor_0" };
     QTest::newRow("forms") << Kind::Forms
                            << QStringList { "cmdCheckbox", "optCheckbox_0", "optCheckbox_1", "txtcheckbox", "cmdradio",
                                   "optRadio_0", "optRadio_1", "txtradio", "cmdSubmit", "txtSubmit", "cmdReset",
-                                  "txtReset", "cmText", "txtTextName", "txtTextSize", "txtTextMax", "chkPassword",
+                                  "txtReset", "cmdText", "txtTextName", "txtTextSize", "txtTextMax", "chkPassword",
                                   "cmdTextArea", "txtTAName", "txtTASizeCols", "txtTASizeRows", "txtTAMax", "cmdHidden",
                                   "txtHidden_0", "txtHidden_1", "txtFormCaption", "chkLineBreak", "cmdForms",
                                   "cmdClose", "cmdCheckbox" };
@@ -207,11 +209,11 @@ void TestDialogWindows::keysDoNothing_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
-    QTest::newRow("image, Escape on Cancel") << Kind::Image << "Command3" << int(Qt::Key_Escape);
+    QTest::newRow("image, Escape on Cancel") << Kind::Image << "cmdCancel" << int(Qt::Key_Escape);
     QTest::newRow("image, Enter in a field") << Kind::Image << "txtAlt" << int(Qt::Key_Return);
     QTest::newRow("font, Enter on OK") << Kind::Font << "txtFont" << int(Qt::Key_Enter);
-    QTest::newRow("font, Escape") << Kind::Font << "Command2" << int(Qt::Key_Escape);
-    QTest::newRow("colour, Escape") << Kind::Color << "Command1" << int(Qt::Key_Escape);
+    QTest::newRow("font, Escape") << Kind::Font << "cmdOK" << int(Qt::Key_Escape);
+    QTest::newRow("colour, Escape") << Kind::Color << "cmdClose" << int(Qt::Key_Escape);
     QTest::newRow("forms, Enter in a field") << Kind::Forms << "txtradio" << int(Qt::Key_Return);
     QTest::newRow("forms, Escape") << Kind::Forms << "cmdClose" << int(Qt::Key_Escape);
 }
@@ -240,19 +242,19 @@ void TestDialogWindows::openedFromMainWindow_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("field");
-    QTest::newRow("IMG") << "Command23"
+    QTest::newRow("IMG") << "cmdImg"
                          << "frmImage"
                          << "txtAlt";
-    QTest::newRow("FONT") << "Command13"
+    QTest::newRow("FONT") << "cmdFont"
                           << "frmFont"
                           << "txtFont";
-    QTest::newRow("BASEFONT") << "Command4"
+    QTest::newRow("BASEFONT") << "cmdBasefont"
                               << "frmFont"
                               << "txtFont";
-    QTest::newRow("COLOR") << "Command37"
+    QTest::newRow("COLOR") << "cmdColor"
                            << "frmHexColor"
                            << "";
-    QTest::newRow("Forms") << "Command38"
+    QTest::newRow("Forms") << "cmdForms"
                            << "frmHtmlForm"
                            << "txtFormCaption";
 }

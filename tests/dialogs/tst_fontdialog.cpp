@@ -31,7 +31,7 @@ private slots:
     void deliveredAfterTheDialogIsGone();
 
 private:
-    QSlider *slider() const { return child<QSlider>(m_dialog.get(), QStringLiteral("S1")); }
+    QSlider *slider() const { return child<QSlider>(m_dialog.get(), QStringLiteral("sldSize")); }
     QLineEdit *face() const { return child<QLineEdit>(m_dialog.get(), QStringLiteral("txtFont")); }
     QPushButton *button(const char *name) const { return child<QPushButton>(m_dialog.get(), QLatin1String(name)); }
 
@@ -43,7 +43,7 @@ private:
 void TestFontDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmFont>(&m_owner, qint16(2));
+    m_dialog = std::make_unique<frmFont>(&m_owner, FontMode::Font);
     QVERIFY(showActive(m_dialog.get()));
 }
 
@@ -55,26 +55,26 @@ void TestFontDialog::cleanup()
 
 void TestFontDialog::modes_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<FontMode>("mode");
     QTest::addColumn<bool>("color");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("FONT") << 2 << false << "<font   face=\"Arial\" size=3></font>";
-    QTest::newRow("BASEFONT with colour") << 1 << true << "<basefont color= face=\"Arial\" size=3>";
+    QTest::newRow("FONT") << FontMode::Font << false << "<font   face=\"Arial\" size=3></font>";
+    QTest::newRow("BASEFONT with colour") << FontMode::BaseFont << true << "<basefont color= face=\"Arial\" size=3>";
 }
 
 void TestFontDialog::modes()
 {
-    QFETCH(int, mode);
+    QFETCH(FontMode, mode);
     QFETCH(bool, color);
     QFETCH(QString, expected);
-    m_dialog = std::make_unique<frmFont>(&m_owner, qint16(mode));
+    m_dialog = std::make_unique<frmFont>(&m_owner, mode);
     QVERIFY(showActive(m_dialog.get()));
     QTest::keyClicks(face(), QStringLiteral("Arial"));
     slider()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(slider(), Qt::Key_Right);
     QTest::keyClick(slider(), Qt::Key_Right);
     child<QCheckBox>(m_dialog.get(), QStringLiteral("chkColor"))->setChecked(color);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_dialog->builtTag(), expected);
 }
@@ -116,33 +116,33 @@ void TestFontDialog::trackClickStepsTowardTheClick()
 
 void TestFontDialog::emptyFaceIsRefused()
 {
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     const auto shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Must select font."));
     QCOMPARE(shown[0].caption, QStringLiteral("Font Error"));
-    QCOMPARE(shown[0].style, int(MessageBox::Critical));
+    QCOMPARE(shown[0].style, MessageBox::Critical);
     QVERIFY(m_dialog->isVisible());
     QVERIFY(m_dialog->builtTag().isEmpty());
     // Blanks are a face.
     QTest::keyClicks(face(), QStringLiteral("  "));
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
-    QCOMPARE(m_dialog->builtTag(), buildFontTag(2, QStringLiteral("  "), 1, false));
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+    QCOMPARE(m_dialog->builtTag(), buildFontTag(FontMode::Font, QStringLiteral("  "), 1, false));
 }
 
 void TestFontDialog::browseTakesTheChosenFaceOnly()
 {
     Pickers::setNextFont(QStringLiteral("DejaVu Sans"));
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowse"), Qt::LeftButton);
     QCOMPARE(face()->text(), QStringLiteral("DejaVu Sans"));
     // A cancel leaves what the user typed.
     face()->setText(QStringLiteral("Typed"));
     Pickers::setNextCancel();
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowse"), Qt::LeftButton);
     QCOMPARE(face()->text(), QStringLiteral("Typed"));
     Pickers::setNextFailure();
     face()->setText(QStringLiteral("Typed"));
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowse"), Qt::LeftButton);
     QCOMPARE(face()->text(), QStringLiteral("Typed"));
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 3);
@@ -163,18 +163,18 @@ void TestFontDialog::deliveredAfterTheDialogIsGone()
         nullptr, m_fixture->queue);
     whenModalOpens([](QWidget *modal) {
         child<QLineEdit>(modal, QStringLiteral("txtFont"))->setText(QStringLiteral("Arial"));
-        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command2")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("cmdOK")), Qt::LeftButton);
     });
-    showFontDialog(&owner, paste, 1);
-    QCOMPARE(m_fixture->texts(), QStringList { buildFontTag(1, QStringLiteral("Arial"), 1, false) });
+    showFontDialog(&owner, paste, FontMode::BaseFont);
+    QCOMPARE(m_fixture->texts(), QStringList { buildFontTag(FontMode::BaseFont, QStringLiteral("Arial"), 1, false) });
     QVERIFY(!dialogAliveAtDelivery);
 
     // Cancel delivers nothing, not even the title check.
     whenModalOpens([](QWidget *modal) {
-        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command3")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("cmdCancel")), Qt::LeftButton);
     });
     m_fixture->title.clear();
-    showFontDialog(&owner, paste, 1);
+    showFontDialog(&owner, paste, FontMode::BaseFont);
     QCOMPARE(m_fixture->delivery.calls.size(), 1);
     QVERIFY(MessageBox::takeShown().isEmpty());
 }

@@ -59,11 +59,11 @@ void TestFormsDialog::buttonsReadTheirFields_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QString>("expected");
     QTest::newRow("text, worked example")
-        << "cmText"
+        << "cmdText"
         << QStringList { "txtFormCaption", "City", "txtTextName", "town", "txtTextSize", "20", "txtTextMax", "40" }
         << QStringList { "chkLineBreak" }
         << "City <input \rtype=\"text\"\rname=\"town\"\rsize=\"20\"\rmaxlength=\"40\">\r<p>";
-    QTest::newRow("password") << "cmText" << QStringList { "txtTextName", "n", "txtTextSize", "1", "txtTextMax", "2" }
+    QTest::newRow("password") << "cmdText" << QStringList { "txtTextName", "n", "txtTextSize", "1", "txtTextMax", "2" }
                               << QStringList { "chkPassword" }
                               << " <input \rtype=\"password\"\rname=\"n\"\rsize=\"1\"\rmaxlength=\"2\">\r";
     QTest::newRow("radio, worked example")
@@ -108,19 +108,19 @@ void TestFormsDialog::failedCheckChangesNothing()
 {
     box(QStringLiteral("txtTextSize"))->setText(QStringLiteral("abc"));
     box(QStringLiteral("txtTextName"))->setFocus(Qt::TabFocusReason);
-    button("cmText")->click();
+    button("cmdText")->click();
     const auto shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Name required."));
     QCOMPARE(shown[0].caption, QStringLiteral("Forms Error"));
-    QCOMPARE(shown[0].style, int(MessageBox::Critical));
+    QCOMPARE(shown[0].style, MessageBox::Critical);
     QVERIFY(m_fixture->delivery.calls.isEmpty());
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(box(QStringLiteral("txtTextSize"))->text(), QStringLiteral("abc"));
     QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("txtTextName")));
     // The next check in order reports next.
     box(QStringLiteral("txtTextName"))->setText(QStringLiteral("n"));
-    button("cmText")->click();
+    button("cmdText")->click();
     QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("Invalid size."));
 }
 

@@ -104,7 +104,7 @@ void TestImageDialog::fieldChecks()
     QStringList shown;
     for (const auto &box : MessageBox::takeShown()) {
         QCOMPARE(box.caption, ApplicationTitle);
-        QCOMPARE(box.style, int(MessageBox::Critical));
+        QCOMPARE(box.style, MessageBox::Critical);
         shown.append(box.text);
     }
     QCOMPARE(shown, messages);
@@ -118,7 +118,7 @@ void TestImageDialog::loopAgainstInfinite()
     QVERIFY(!check("chkLoop")->isChecked());
     QCOMPARE(box("txtLoop")->text(), QStringLiteral("3"));
     QVERIFY(m_dialog->builtTag().isEmpty());
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     QVERIFY(m_dialog->builtTag().contains(QStringLiteral("Loop=3 ")));
     QVERIFY(!m_dialog->builtTag().contains(QStringLiteral("Infinite")));
 
@@ -145,7 +145,7 @@ void TestImageDialog::okBuildsFromFields()
     box("txtLoop")->setText(QStringLiteral("4"));
     box("txtAlt")->setText(QStringLiteral("say \"hi\""));
     QTest::mouseClick(child<QRadioButton>(m_dialog.get(), QStringLiteral("optAlign_2")), Qt::LeftButton);
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_dialog->builtTag(),
         QStringLiteral("<img dynsrc=\"clip.avi\" CONTROLS Src=\"a.gif\" ISMAP UseMap=\"#m\" Border=1 Width=2 Height=3 "
@@ -157,13 +157,13 @@ void TestImageDialog::clickThatLeftABadFieldIsDropped()
 {
     box("txtWidth")->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box("txtWidth"), QStringLiteral("abc"));
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     QCOMPARE(MessageBox::takeShown().size(), 1);
     QCOMPARE(box("txtWidth")->text(), QString());
     QVERIFY(m_dialog->isVisible());
-    QVERIFY(!button("Command2")->isDown());
+    QVERIFY(!button("cmdOK")->isDown());
     // The next click is an ordinary one.
-    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_dialog->builtTag(), QStringLiteral("<img Align=Top >"));
 }
@@ -171,17 +171,17 @@ void TestImageDialog::clickThatLeftABadFieldIsDropped()
 void TestImageDialog::browseSharesOnePicker()
 {
     Pickers::setNextFile(QStringLiteral("/videos/intro.avi"));
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowseVideo"), Qt::LeftButton);
     QCOMPARE(box("txtDynsrc")->text(), QStringLiteral("/videos/intro.avi"));
     // The Src button opens with the name the Dynsrc button left; a cancel
     // leaves what the user typed.
     box("txtSrc")->setText(QStringLiteral("typed.gif"));
     Pickers::setNextCancel();
-    QTest::mouseClick(button("Command4"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowseImage"), Qt::LeftButton);
     QCOMPARE(box("txtSrc")->text(), QStringLiteral("typed.gif"));
     // So does a failure.
     Pickers::setNextFailure();
-    QTest::mouseClick(button("Command4"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdBrowseImage"), Qt::LeftButton);
     QCOMPARE(box("txtSrc")->text(), QStringLiteral("typed.gif"));
 
     const auto asked = Pickers::takeAsked();
@@ -196,7 +196,7 @@ void TestImageDialog::browseSharesOnePicker()
     frmImage again(&m_owner);
     child<QLineEdit>(&again, QStringLiteral("txtSrc"))->setText(QStringLiteral("mine.gif"));
     Pickers::setNextCancel();
-    QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("Command4")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("cmdBrowseImage")), Qt::LeftButton);
     QCOMPARE(Pickers::takeAsked().value(0).fileName, QString());
     QCOMPARE(child<QLineEdit>(&again, QStringLiteral("txtSrc"))->text(), QStringLiteral("mine.gif"));
 }
@@ -204,7 +204,7 @@ void TestImageDialog::browseSharesOnePicker()
 void TestImageDialog::cancelDeliversNothing()
 {
     box("txtAlt")->setText(QStringLiteral("x"));
-    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QVERIFY(m_dialog->builtTag().isEmpty());
@@ -223,7 +223,7 @@ void TestImageDialog::deliveredAfterTheDialogIsGone()
         nullptr, m_fixture->queue);
     whenModalOpens([](QWidget *modal) {
         child<QLineEdit>(modal, QStringLiteral("txtSrc"))->setText(QStringLiteral("a.gif"));
-        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("Command2")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(modal, QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     showImageDialog(&owner, paste);
     QCOMPARE(m_fixture->texts(), QStringList { QStringLiteral("<img Src=\"a.gif\" Align=Top >") });

@@ -115,23 +115,26 @@ void TestTagBuilders::imageTag()
 
 void TestTagBuilders::fontTag_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<FontMode>("mode");
     QTest::addColumn<QString>("face");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("color");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("font") << 2 << "Arial" << 3 << false << "<font   face=" + Q + "Arial" + Q + " size=3></font>";
-    QTest::newRow("font, color") << 2 << "Arial" << 3 << true
+    QTest::newRow("font") << FontMode::Font << "Arial" << 3 << false
+                          << "<font   face=" + Q + "Arial" + Q + " size=3></font>";
+    QTest::newRow("font, color") << FontMode::Font << "Arial" << 3 << true
                                  << "<font  color= face=" + Q + "Arial" + Q + " size=3></font>";
-    QTest::newRow("basefont") << 1 << "Arial" << 1 << false << "<basefont  face=" + Q + "Arial" + Q + " size=1>";
-    QTest::newRow("basefont, color") << 1 << "Arial" << 7 << true
+    QTest::newRow("basefont") << FontMode::BaseFont << "Arial" << 1 << false
+                              << "<basefont  face=" + Q + "Arial" + Q + " size=1>";
+    QTest::newRow("basefont, color") << FontMode::BaseFont << "Arial" << 7 << true
                                      << "<basefont color= face=" + Q + "Arial" + Q + " size=7>";
-    QTest::newRow("blank face kept") << 2 << "  " << 1 << false << "<font   face=" + Q + "  " + Q + " size=1></font>";
+    QTest::newRow("blank face kept") << FontMode::Font << "  " << 1 << false
+                                     << "<font   face=" + Q + "  " + Q + " size=1></font>";
 }
 
 void TestTagBuilders::fontTag()
 {
-    QFETCH(int, mode);
+    QFETCH(FontMode, mode);
     QFETCH(QString, face);
     QFETCH(int, size);
     QFETCH(bool, color);

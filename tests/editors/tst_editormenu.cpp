@@ -65,26 +65,27 @@ private slots:
         QTest::addColumn<bool>("starts");
         QTest::addColumn<QString>("text"); // the message shown, if any
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("style");
+        QTest::addColumn<MessageBox::Style>("style");
 
         const QString title = ApplicationTitle;
-        const int warning = MessageBox::Exclamation;
-        const int stop = MessageBox::Critical;
+        const MessageBox::Style warning = MessageBox::Exclamation;
+        const MessageBox::Style stop = MessageBox::Critical;
+        const MessageBox::Style noBox {};
         QTest::newRow("WordPad default") << "mnuWp"
                                          << "" << true << ""
-                                         << "" << 0;
+                                         << "" << noBox;
         QTest::newRow("Notepad default") << "mnuNotepad"
                                          << "" << true << ""
-                                         << "" << 0;
+                                         << "" << noBox;
         QTest::newRow("WordPad set") << "mnuWp"
                                      << "{dir}/my tools/editor" << true << ""
-                                     << "" << 0;
+                                     << "" << noBox;
         QTest::newRow("User Editor set") << "mnuUsereditor"
                                          << "{dir}/my tools/editor" << true << ""
-                                         << "" << 0;
+                                         << "" << noBox;
         QTest::newRow("Browser set") << "mnuBrowser"
                                      << "{dir}/my tools/editor" << true << ""
-                                     << "" << 0;
+                                     << "" << noBox;
         QTest::newRow("WordPad missing") << "mnuWp"
                                          << "{dir}/missing" << false << "Error loading WordPad" << title << warning;
         QTest::newRow("Notepad blanks") << "mnuNotepad"
@@ -110,7 +111,7 @@ private slots:
         QFETCH(bool, starts);
         QFETCH(QString, text);
         QFETCH(QString, caption);
-        QFETCH(int, style);
+        QFETCH(MessageBox::Style, style);
 
         settingOf(item) = m_probe.expand(setting);
         auto *action = m_window->findChild<QAction *>(item);
@@ -145,7 +146,7 @@ private slots:
                 return;
             modal = seen->isModal() && seen->objectName() == "FrmSetpaths";
             shownPath = seen->findChild<QLineEdit *>("txtWordPad")->text();
-            seen->findChild<QPushButton *>("Command3")->click();
+            seen->findChild<QPushButton *>("cmdCancel")->click();
         });
         m_window->findChild<QAction *>("mnuSetPath")->trigger();
 

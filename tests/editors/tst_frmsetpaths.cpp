@@ -1,11 +1,11 @@
-#include "../store/storefixture.h"
 #include "common/centerform.h"
 #include "common/messagebox.h"
 #include "common/pickers.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
 #include "editors/frmsetpaths.h"
-#include "store/dataaccess.h"
+#include "store/repository.h"
+#include "store/storefixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +68,7 @@ class tst_FrmSetpaths : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Store::Database::setBusyTimeout(0); }
+    void initTestCase() { Store::Connection::setBusyTimeout(0); }
 
     void init()
     {
@@ -95,20 +95,20 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("twips");
         const QList<std::tuple<const char *, const char *, const char *, const char *, int>> rows {
-            { "Label1", "WordPad", "txtWordPad", "Command1", 120 },
-            { "Label2", "NotePad", "txtNotepad", "Command4", 540 },
-            { "Label3", "User", "txtUser", "Command5", 960 },
-            { "Label4", "Browser", "txtBrowser", "Command6", 1380 },
+            { "lblWordPad", "WordPad", "txtWordPad", "cmdBrowseWordPad", 120 },
+            { "lblNotePad", "NotePad", "txtNotepad", "cmdBrowseNotepad", 540 },
+            { "lblUser", "User", "txtUser", "cmdBrowseUser", 960 },
+            { "lblBrowser", "Browser", "txtBrowser", "cmdBrowseBrowser", 1380 },
         };
         for (const auto &[label, caption, box, browse, top] : rows) {
             QTest::newRow(label) << label << caption << QRect(60, top, 915, 255);
             QTest::newRow(box) << box << "" << QRect(1080, top, 4275, 315);
             QTest::newRow(browse) << browse << "Browse" << QRect(5460, top, 855, 315);
         }
-        QTest::newRow("Command2") << "Command2"
-                                  << "&OK" << QRect(6480, 60, 855, 315);
-        QTest::newRow("Command3") << "Command3"
-                                  << "&Cancel" << QRect(6480, 420, 855, 315);
+        QTest::newRow("cmdOK") << "cmdOK"
+                               << "&OK" << QRect(6480, 60, 855, 315);
+        QTest::newRow("cmdCancel") << "cmdCancel"
+                                   << "&Cancel" << QRect(6480, 420, 855, 315);
     }
 
     void layout()
@@ -155,32 +155,32 @@ private slots:
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QString>("answer"); // a path, or "cancel" / "failure"
         QTest::addColumn<QString>("boxAfter");
-        QTest::newRow("WordPad picks") << "Command1"
+        QTest::newRow("WordPad picks") << "cmdBrowseWordPad"
                                        << "txtWordPad"
                                        << "Write.exe"
                                        << "/p/w"
                                        << "/p/w";
-        QTest::newRow("NotePad picks") << "Command4"
+        QTest::newRow("NotePad picks") << "cmdBrowseNotepad"
                                        << "txtNotepad"
                                        << "Notepad.exe"
                                        << "/p/n"
                                        << "/p/n";
-        QTest::newRow("User picks") << "Command5"
+        QTest::newRow("User picks") << "cmdBrowseUser"
                                     << "txtUser"
                                     << "*.exe"
                                     << "/p/u"
                                     << "/p/u";
-        QTest::newRow("Browser picks") << "Command6"
+        QTest::newRow("Browser picks") << "cmdBrowseBrowser"
                                        << "txtBrowser"
                                        << "*.exe"
                                        << "/p/my browser"
                                        << "/p/my browser";
-        QTest::newRow("cancel keeps the box") << "Command1"
+        QTest::newRow("cancel keeps the box") << "cmdBrowseWordPad"
                                               << "txtWordPad"
                                               << "Write.exe"
                                               << "cancel"
                                               << "typed";
-        QTest::newRow("failure keeps the box") << "Command6"
+        QTest::newRow("failure keeps the box") << "cmdBrowseBrowser"
                                                << "txtBrowser"
                                                << "*.exe"
                                                << "failure"
@@ -247,7 +247,7 @@ private slots:
         FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, boxes);
-        click(dialog, "Command2");
+        click(dialog, "cmdOK");
 
         QVERIFY(MessageBox::takeShown().isEmpty());
         QVERIFY(!dialog.isVisible());
@@ -291,13 +291,13 @@ private slots:
         FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
-        click(dialog, "Command2");
+        click(dialog, "cmdOK");
 
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.startsWith("Save Error: ") && shown[0].text.size() > 12, qPrintable(shown[0].text));
         QCOMPARE(shown[0].caption, ApplicationTitle);
-        QCOMPARE(shown[0].style, int(MessageBox::Critical));
+        QCOMPARE(shown[0].style, MessageBox::Critical);
         QVERIFY(!dialog.isVisible());
         // The new paths apply for the rest of the run; the file is as it was.
         QCOMPARE(settings(), NewPaths);
@@ -322,9 +322,9 @@ private slots:
         FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
-        click(dialog, "Command5");
+        click(dialog, "cmdBrowseUser");
         if (how == "Cancel")
-            click(dialog, "Command3");
+            click(dialog, "cmdCancel");
         else
             dialog.close();
 
@@ -341,9 +341,9 @@ private slots:
         QTest::newRow("Escape in a box") << "txtWordPad" << int(Qt::Key_Escape);
         QTest::newRow("Return in a box") << "txtWordPad" << int(Qt::Key_Return);
         QTest::newRow("Enter in a box") << "txtBrowser" << int(Qt::Key_Enter);
-        QTest::newRow("Return on OK") << "Command2" << int(Qt::Key_Return);
-        QTest::newRow("Escape on Cancel") << "Command3" << int(Qt::Key_Escape);
-        QTest::newRow("Return on Browse") << "Command1" << int(Qt::Key_Return);
+        QTest::newRow("Return on OK") << "cmdOK" << int(Qt::Key_Return);
+        QTest::newRow("Escape on Cancel") << "cmdCancel" << int(Qt::Key_Escape);
+        QTest::newRow("Return on Browse") << "cmdBrowseWordPad" << int(Qt::Key_Return);
     }
 
     void keysClickNothing()
@@ -370,21 +370,16 @@ private slots:
     void libraryConnectionKeepsWorking()
     {
         StoreFixture::makeDatabase(*m_dir);
-        auto workspace = Store::Workspace::defaultWorkspace();
-        auto database = workspace->OpenDatabase(m_databasePath);
-        auto library = database->OpenRecordset("Select * From UserHTML Order By Name");
+        Store::Repository library { Store::Connection(m_databasePath) };
 
         FrmSetpaths dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
-        click(dialog, "Command2");
+        click(dialog, "cmdOK");
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(storedRows(m_databasePath), QList<QStringList> { NewPaths });
 
-        library->AddNew();
-        library->setField("Name", "after");
-        library->setField("TagText", "<p>");
-        library->Update();
+        library.addTag("after", "<p>");
         QCOMPARE(StoreFixture::column(m_databasePath, "Select Name From UserHTML"), QVariantList { "after" });
     }
 

@@ -46,69 +46,69 @@ void TestSnippetTables::snippet_data()
         QTest::newRow(caption) << tableTab << QString::fromLatin1(name) << QString::fromLatin1(caption) << snippet
                                << length;
     };
-    row("Command1", "HREF", "<a href = " + Q + Q + "> </a>", 18);
-    row("Command2", "ADDRESS", "<address> </address>", 20);
-    row("Command3", "BOLD", "<b> </b>", 8);
-    row("Command5", "BGSOUND", "<bgsound src=" + Q + " " + Q + ">", 17);
-    row("Command6", "BLOCKQUOTE", "<blockquote></blockquote>", 25);
-    row("Command7", "BODY", "<body background = " + Q + Q + " bgcolor=  bgproperties=fixed link=  text=  vlink= >", 73);
-    row("Command8", "BR", "<br>", 4);
-    row("Command9", "CENTER", "<center></center>", 17);
-    row("Command10", "COMMENT", "<comment></comment>", 19);
-    row("Command12", "DIR", "<dir>" + CR + "<li>" + CR + "</dir>", 17);
-    row("Command11", "DL", "<dl>" + CR + "<dt>" + CR + "<dd>" + CR + "</dl>", 20);
-    row("Command25", "DT", "<dt>", 4);
-    row("Command26", "DD", "<dd>", 4);
-    row("Command14", "H1", "<h1></h1>", 9);
-    row("Command15", "H2", "<h2></h2>", 9);
-    row("Command16", "H3", "<h3></h3>", 9);
-    row("Command17", "H4", "<h4></h4>", 9);
-    row("Command18", "H5", "<h5></h5>", 9);
-    row("Command19", "H6", "<h6></h6>", 9);
-    row("Command20", "H7", "<h7></h7>", 9);
-    row("Command21", "HR", "<hr>", 4);
-    row("Command22", "I", "<i></i>", 7);
-    row("Command70", "MAP",
+    row("cmdHref", "HREF", "<a href = " + Q + Q + "> </a>", 18);
+    row("cmdAddress", "ADDRESS", "<address> </address>", 20);
+    row("cmdBold", "BOLD", "<b> </b>", 8);
+    row("cmdBgsound", "BGSOUND", "<bgsound src=" + Q + " " + Q + ">", 17);
+    row("cmdBlockquote", "BLOCKQUOTE", "<blockquote></blockquote>", 25);
+    row("cmdBody", "BODY", "<body background = " + Q + Q + " bgcolor=  bgproperties=fixed link=  text=  vlink= >", 73);
+    row("cmdBr", "BR", "<br>", 4);
+    row("cmdCenter", "CENTER", "<center></center>", 17);
+    row("cmdComment", "COMMENT", "<comment></comment>", 19);
+    row("cmdDir", "DIR", "<dir>" + CR + "<li>" + CR + "</dir>", 17);
+    row("cmdDl", "DL", "<dl>" + CR + "<dt>" + CR + "<dd>" + CR + "</dl>", 20);
+    row("cmdDt", "DT", "<dt>", 4);
+    row("cmdDd", "DD", "<dd>", 4);
+    row("cmdH1", "H1", "<h1></h1>", 9);
+    row("cmdH2", "H2", "<h2></h2>", 9);
+    row("cmdH3", "H3", "<h3></h3>", 9);
+    row("cmdH4", "H4", "<h4></h4>", 9);
+    row("cmdH5", "H5", "<h5></h5>", 9);
+    row("cmdH6", "H6", "<h6></h6>", 9);
+    row("cmdH7", "H7", "<h7></h7>", 9);
+    row("cmdHr", "HR", "<hr>", 4);
+    row("cmdI", "I", "<i></i>", 7);
+    row("cmdMap", "MAP",
         "<map name=" + Q + Q + ">" + CR + "<area shape=" + Q + "rect" + Q + " coords=" + Q + " , , , " + Q
             + " href = " + Q + Q + ">" + CR + "</map>" + CR,
         68);
-    row("Command29", "LISTING", "<listing></listing>", 19);
-    row("Command30", "MARQUEE", "<marquee> </marquee>", 20);
-    row("Command31", "META", "<meta http-equiv=" + Q + "refresh" + Q + " content=" + Q + "n;url=url" + Q + " >", 48);
-    row("Command69", "MENU", "<menu>" + CR + "<li>" + CR + "</menu>", 19);
-    row("Command28", "OL", "<ol>" + CR + "<li>" + CR + "</ol>", 15);
-    row("Command27", "UL", "<ul>" + CR + "<li>" + CR + "</ul>", 15);
-    row("Command24", "LI", "<li>", 4);
-    row("Command32", "P", "<p>", 3);
-    row("Command33", "PRE", "<pre></pre>", 11);
-    row("Command35", "SAMP", "<samp></samp>", 13);
-    row("Command34", "STRIKE", "<s></s>", 7);
-    row("Command36", "TITLE", "<title></title>", 15);
-    row("Command41", "Copyright", "&copy;", 6);
-    row("Command42", "Quote", "&quot;", 6);
-    row("Command43", "Greater", "&gt;", 4);
-    row("Command57", "BGCOLOR", "bgcolor=", 8);
-    row("Command44", "Less", "&lt;", 4);
-    row("Command45", "Ampersand", "&amp;", 5);
-    row("Command46", "NB Space", "&nbsp;", 6);
+    row("cmdListing", "LISTING", "<listing></listing>", 19);
+    row("cmdMarquee", "MARQUEE", "<marquee> </marquee>", 20);
+    row("cmdMeta", "META", "<meta http-equiv=" + Q + "refresh" + Q + " content=" + Q + "n;url=url" + Q + " >", 48);
+    row("cmdMenu", "MENU", "<menu>" + CR + "<li>" + CR + "</menu>", 19);
+    row("cmdOl", "OL", "<ol>" + CR + "<li>" + CR + "</ol>", 15);
+    row("cmdUl", "UL", "<ul>" + CR + "<li>" + CR + "</ul>", 15);
+    row("cmdLi", "LI", "<li>", 4);
+    row("cmdP", "P", "<p>", 3);
+    row("cmdPre", "PRE", "<pre></pre>", 11);
+    row("cmdSamp", "SAMP", "<samp></samp>", 13);
+    row("cmdStrike", "STRIKE", "<s></s>", 7);
+    row("cmdTitle", "TITLE", "<title></title>", 15);
+    row("cmdCopyright", "Copyright", "&copy;", 6);
+    row("cmdQuote", "Quote", "&quot;", 6);
+    row("cmdGreater", "Greater", "&gt;", 4);
+    row("cmdBgcolor", "BGCOLOR", "bgcolor=", 8);
+    row("cmdLess", "Less", "&lt;", 4);
+    row("cmdAmpersand", "Ampersand", "&amp;", 5);
+    row("cmdNbSpace", "NB Space", "&nbsp;", 6);
 
     tableTab = true;
-    row("Command54", "TABLE", "<table>\r </table>", 17);
-    row("Command56", "ALIGN RIGHT", "align=right ", 12);
-    row("Command55", "ALIGN LEFT", "align=left ", 11);
-    row("Command71", "ALIGN CENTER", "align=center ", 13);
-    row("Command63", "BORDER", "border= ", 8);
-    row("Command58", "BORDERCOLOR", "bordercolor= ", 13);
-    row("Command59", "BORDERCOLORLIGHT", "bordercolorlight= ", 18);
-    row("Command60", "BORDERCOLORDARK", "bordercolordark= ", 17);
-    row("Command62", "CAPTION", "<caption align=center> </caption>", 33);
-    row("Command40", "COLSPAN", "colspan= ", 9);
-    row("Command39", "ROWSPAN", "rowspan= ", 9);
-    row("Command64", "TR", "<tr>\r</tr>", 10);
-    row("Command65", "TD", "<td> </td> ", 11);
-    row("Command68", "VALIGN BOTTOM", "valign=bottom ", 14);
-    row("Command61", "VALIGN TOP", "valign=top ", 11);
-    row("Command66", "WIDTH", "width=% ", 8);
+    row("cmdTable", "TABLE", "<table>\r </table>", 17);
+    row("cmdAlignRight", "ALIGN RIGHT", "align=right ", 12);
+    row("cmdAlignLeft", "ALIGN LEFT", "align=left ", 11);
+    row("cmdAlignCenter", "ALIGN CENTER", "align=center ", 13);
+    row("cmdBorder", "BORDER", "border= ", 8);
+    row("cmdBordercolor", "BORDERCOLOR", "bordercolor= ", 13);
+    row("cmdBordercolorlight", "BORDERCOLORLIGHT", "bordercolorlight= ", 18);
+    row("cmdBordercolordark", "BORDERCOLORDARK", "bordercolordark= ", 17);
+    row("cmdCaption", "CAPTION", "<caption align=center> </caption>", 33);
+    row("cmdColspan", "COLSPAN", "colspan= ", 9);
+    row("cmdRowspan", "ROWSPAN", "rowspan= ", 9);
+    row("cmdTr", "TR", "<tr>\r</tr>", 10);
+    row("cmdTd", "TD", "<td> </td> ", 11);
+    row("cmdValignBottom", "VALIGN BOTTOM", "valign=bottom ", 14);
+    row("cmdValignTop", "VALIGN TOP", "valign=top ", 11);
+    row("cmdWidth", "WIDTH", "width=% ", 8);
 }
 
 void TestSnippetTables::snippet()
@@ -130,7 +130,7 @@ void TestSnippetTables::snippet()
 void TestSnippetTables::newHtmlSkeleton()
 {
     // Ten lines, nine CR, 204 characters; "W30" with a zero; no CR at the end.
-    QCOMPARE(find(tagsTabButtons(), QStringLiteral("Command53"))->snippet,
+    QCOMPARE(find(tagsTabButtons(), QStringLiteral("cmdNewHtml"))->snippet,
         QStringLiteral("<!DOCTYPE HTML Public \"-//W30//DTD W3 HTML 3.0//EN\" -->\r"
                        "<HTML>\r"
                        "<HEAD>\r"
@@ -141,17 +141,17 @@ void TestSnippetTables::newHtmlSkeleton()
                        "***Body of document***\r"
                        "</BODY>\r"
                        "</HTML>"));
-    QCOMPARE(find(tagsTabButtons(), QStringLiteral("Command53"))->snippet.size(), 204);
+    QCOMPARE(find(tagsTabButtons(), QStringLiteral("cmdNewHtml"))->snippet.size(), 204);
 }
 
 void TestSnippetTables::tagsDialogButtons()
 {
     const QList<QPair<QString, TagAction>> dialogs = {
-        { QStringLiteral("Command4"), TagAction::OpenBaseFont },
-        { QStringLiteral("Command13"), TagAction::OpenFont },
-        { QStringLiteral("Command23"), TagAction::OpenImage },
-        { QStringLiteral("Command37"), TagAction::OpenColor },
-        { QStringLiteral("Command38"), TagAction::OpenForms },
+        { QStringLiteral("cmdBasefont"), TagAction::OpenBaseFont },
+        { QStringLiteral("cmdFont"), TagAction::OpenFont },
+        { QStringLiteral("cmdImg"), TagAction::OpenImage },
+        { QStringLiteral("cmdColor"), TagAction::OpenColor },
+        { QStringLiteral("cmdForms"), TagAction::OpenForms },
     };
     for (const auto &[name, action] : dialogs) {
         const SnippetButton *button = find(tagsTabButtons(), name);

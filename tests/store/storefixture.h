@@ -46,6 +46,28 @@ inline QVariantList column(const QString &path, const QString &sql)
     return values;
 }
 
+// The values of one column of a query as text; Null as "<null>".
+inline QStringList texts(const QString &path, const QString &sql)
+{
+    QStringList strings;
+    for (const QVariant &value : column(path, sql))
+        strings.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
+    return strings;
+}
+
+// Every stored tag as "ID:Name:TagText", by ID.
+inline QStringList storedTags(const QString &path)
+{
+    return texts(path, QStringLiteral("SELECT ID || ':' || Name || ':' || TagText FROM UserHTML ORDER BY ID"));
+}
+
+// Three tags; in name order anchor (5), banner (7), center (3).
+inline const QStringList ThreeTags = {
+    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (7, 'banner', '<b>')"),
+    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'center', '<center>')"),
+    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (5, 'anchor', '<a>\r\n</a>')"),
+};
+
 // A fresh database file in dir with the given statements already run.
 inline QString makeDatabase(const QTemporaryDir &dir, const QStringList &statements = {})
 {

@@ -1,4 +1,4 @@
-#include "store/usertagstab.h"
+#include "snippets/usertagstab.h"
 
 #include "common/messagebox.h"
 #include "common/programvalues.h"
@@ -7,18 +7,23 @@
 #include "store/databaselocation.h"
 #include "store/databasepath.h"
 #include "store/pathsettings.h"
+#include "store/repository.h"
 #include "store/tagtextlines.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace Tavix {
 
 namespace {
 
 const QString DatabaseErrorCaption = QStringLiteral("User Database Error");
+
+// What the user may type into the name box.
+constexpr int TypedNameLength = 20;
 
 template <typename Widget> Widget *make(QWidget *page, const char *name, int left, int top, int width, int height)
 {
@@ -60,7 +65,7 @@ void UserTagsTab::buildControls(QWidget *page)
 {
     nameLabel = label(page, "lblLabels_2", "Name:", 300, 510, 915);
     nameBox = make<QLineEdit>(page, "txtName", 1320, 540, 4815, 285);
-    nameBox->setMaxLength(20);
+    nameBox->setMaxLength(TypedNameLength);
     tagTextLabel = label(page, "lblLabels_1", "Tag Text:", 360, 900, 855);
     tagTextBox = make<QPlainTextEdit>(page, "txtTag", 1320, 945, 4815, 1590);
     tagTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -73,10 +78,10 @@ void UserTagsTab::buildControls(QWidget *page)
     addButton = button(page, "cmdAdd", "&Add", 3120, 2625);
     deleteButton = button(page, "cmdDelete", "&Delete", 4140, 2625);
     updateButton = button(page, "cmdUpdate", "&Update", 5160, 2625);
-    firstButton = button(page, "Command50", "First", 2400, 3120);
-    previousButton = button(page, "Command49", "Previous", 3420, 3120);
-    nextButton = button(page, "Command48", "Next", 4440, 3120);
-    lastButton = button(page, "Command47", "Last", 5460, 3120);
+    firstButton = button(page, "cmdFirst", "First", 2400, 3120);
+    previousButton = button(page, "cmdPrevious", "Previous", 3420, 3120);
+    nextButton = button(page, "cmdNext", "Next", 4440, 3120);
+    lastButton = button(page, "cmdLast", "Last", 5460, 3120);
 
     connect(pasteButton, &QPushButton::clicked, this, &UserTagsTab::pasteClicked);
     connect(addButton, &QPushButton::clicked, this, &UserTagsTab::addClicked);
@@ -103,41 +108,47 @@ void UserTagsTab::openAtStartup(const QString &programFolder)
 
 void UserTagsTab::openAt(const std::function<QString()> &locate)
 {
+    // The file first: when it cannot be opened, that is the one message.
+    std::optional<Store::Repository> store;
     try {
         m_databasePath = locate();
-        Store::readPathSettings(m_databasePath);
-        m_library.open(m_databasePath);
-        loadFieldsOrThrow();
+        store.emplace(Store::Connection(m_databasePath));
+    } catch (const Store::DatabaseError &error) {
+        reportFailure(error.description());
+        return;
+    }
+    // Broken settings cost the settings alone, not the library.
+    try {
+        Store::readPathSettings(*store);
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }
+    try {
+        m_library.open(std::move(*store));
+    } catch (const Store::DatabaseError &error) {
+        reportFailure(error.description());
+    }
+    LoadFields();
 }
 
 void UserTagsTab::closeLibrary() { m_library.close(); }
 
 void UserTagsTab::LoadFields()
 {
-    try {
-        loadFieldsOrThrow();
-    } catch (const Store::DatabaseError &) {
-        // An ID left from another row would point Update at the wrong row.
+    const std::optional<Store::StoredTag> tag = m_library.shown();
+    if (tag)
+        showFields(QString::number(tag->id), tag->name, tag->tagText);
+    else
         showFields({}, {}, {});
-    }
-}
-
-void UserTagsTab::loadFieldsOrThrow()
-{
-    const std::optional<Store::TagRow> row = m_library.current();
-    if (!row) {
-        showFields({}, {}, {});
-        return;
-    }
-    showFields(row->id, row->name, row->tagText);
 }
 
 void UserTagsTab::showFields(const QString &id, const QString &name, const QString &tagText)
 {
     idBox->setText(id);
+    // A longer name written by another program is shown, and saved, whole;
+    // the box then takes no more than that. setMaxLength cuts the text it
+    // holds, so it comes first.
+    nameBox->setMaxLength(std::max<int>(TypedNameLength, name.size()));
     nameBox->setText(name);
     tagTextBox->setPlainText(Store::boxTextFromStored(tagText));
 }
@@ -170,20 +181,14 @@ void UserTagsTab::nextClicked() { moveAndShow(&Store::TagLibrary::next); }
 
 void UserTagsTab::lastClicked() { moveAndShow(&Store::TagLibrary::last); }
 
-void UserTagsTab::addClicked() { showFields({}, {}, {}); }
+void UserTagsTab::addClicked() { moveAndShow(&Store::TagLibrary::showNew); }
 
 void UserTagsTab::updateClicked()
 {
     if (!requireLibrary())
         return;
-    const QString name = nameBox->text();
-    const QString tagText = Store::storedTextFromBox(tagTextBox->toPlainText());
     try {
-        // An empty ID box means the boxes hold a new tag.
-        if (idBox->text().isEmpty())
-            m_library.add(name, tagText);
-        else
-            m_library.save(name, tagText);
+        m_library.save(nameBox->text(), Store::storedTextFromBox(tagTextBox->toPlainText()));
     } catch (const Store::DatabaseError &error) {
         // The typed text stays in the boxes for another try.
         reportFailure(error.description());
@@ -196,7 +201,7 @@ void UserTagsTab::deleteClicked()
 {
     if (!requireLibrary())
         return;
-    if (!m_library.hasCurrentRow() || idBox->text().isEmpty()) {
+    if (!m_library.shown()) {
         MessageBox::show(m_page->window(), QStringLiteral("No current record to delete."),
             QStringLiteral("Delete Record Error"), MessageBox::Critical);
         return;
@@ -206,7 +211,7 @@ void UserTagsTab::deleteClicked()
             QStringLiteral("Delete Record"), MessageBox::Question);
     if (answer == MessageBox::Answer::Yes) {
         try {
-            m_library.remove(idBox->text());
+            m_library.removeShown();
         } catch (const Store::DatabaseError &error) {
             reportFailure(error.description());
             return;

@@ -1,7 +1,7 @@
 #pragma once
-// The "User Tags" tab: a view of the user tag library. It shows the current
-// row in its boxes and hands every button to the library; which row is
-// current after each step is the library's business.
+// The "User Tags" tab: a view of the user tag library. It shows the tag
+// that the library shows in its boxes and hands every button to the
+// library; which tag is shown after each step is the library's business.
 //
 // Control arrays keep their index in the object name: lblLabels(2) is
 // "lblLabels_2".
@@ -9,8 +9,8 @@
 #include "store/taglibrary.h"
 
 #include <QList>
-#include <functional>
 #include <QObject>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -30,13 +30,15 @@ public:
 
     // Start-up: find the library (Store::locateDatabase; beside the program
     // in the given folder only), read the settings row, open the library,
-    // show its first row. A failure is reported once and ends these steps.
+    // show its first tag. A file that cannot be opened is reported once and
+    // ends these steps; broken settings and a broken library are each
+    // reported on their own, and neither stops the other.
     void openAtStartup();
     void openAtStartup(const QString &programFolder);
     // The library file opened at start-up, for Set Paths to store into.
     QString databasePath() const { return m_databasePath; }
-    // Shows the current row of the library in the tab's boxes; empty boxes
-    // when there is none or it cannot be read.
+    // Shows the library's tag in the tab's boxes; empty boxes when it shows
+    // none.
     void LoadFields();
     // Exit: close the library connection, ignoring every failure.
     void closeLibrary();
@@ -46,7 +48,6 @@ public:
 private:
     void openAt(const std::function<QString()> &locate);
     void buildControls(QWidget *page);
-    void loadFieldsOrThrow();
     void moveAndShow(void (Store::TagLibrary::*move)());
     void showFields(const QString &id, const QString &name, const QString &tagText);
     void reportFailure(const QString &description);
@@ -66,7 +67,7 @@ private:
     QLineEdit *nameBox = nullptr;
     QLabel *tagTextLabel = nullptr;
     QPlainTextEdit *tagTextBox = nullptr;
-    QLineEdit *idBox = nullptr; // never shown; empty when no row is
+    QLineEdit *idBox = nullptr; // never shown; empty when no tag is
     QPushButton *pasteButton = nullptr;
     QPushButton *addButton = nullptr;
     QPushButton *deleteButton = nullptr;

@@ -6,8 +6,8 @@
 #include "common/programvalues.h"
 #include "common/twips.h"
 #include "delivery/pastetag.h"
-#include "store/usertagstab.h"
-#include "storefixture.h"
+#include "snippets/usertagstab.h"
+#include "store/storefixture.h"
 #include "support/pastefixture.h"
 
 #include <QApplication>
@@ -20,14 +20,9 @@
 #include <QThread>
 
 using namespace Tavix;
+using StoreFixture::ThreeTags;
 
 namespace {
-
-const QStringList ThreeTags = {
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (7, 'banner', '<b>')"),
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'center', '<center>')"),
-    QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (5, 'anchor', '<a>\r\n</a>')"),
-};
 
 // The one PasteTag of the tabs under test; its recorder is emptied before each test.
 Testing::PasteFixture &pasting()
@@ -35,8 +30,6 @@ Testing::PasteFixture &pasting()
     static Testing::PasteFixture fixture;
     return fixture;
 }
-
-const QString StoredRows = QStringLiteral("SELECT ID || ':' || Name || ':' || TagText FROM UserHTML ORDER BY ID");
 
 // A page with the tab on it, started on a database in a temporary folder.
 struct TabFixture {
@@ -92,14 +85,6 @@ QStringList shownTexts()
     return texts;
 }
 
-QStringList asStrings(const QVariantList &values)
-{
-    QStringList strings;
-    for (const QVariant &value : values)
-        strings.append(value.toString());
-    return strings;
-}
-
 } // namespace
 
 class TestUserTagsTab : public QObject {
@@ -137,14 +122,14 @@ private slots:
                                    << "&Delete" << QRect(4140, 2625, 975, 300);
         QTest::newRow("cmdUpdate") << "cmdUpdate"
                                    << "&Update" << QRect(5160, 2625, 975, 300);
-        QTest::newRow("Command50") << "Command50"
-                                   << "First" << QRect(2400, 3120, 975, 300);
-        QTest::newRow("Command49") << "Command49"
-                                   << "Previous" << QRect(3420, 3120, 975, 300);
-        QTest::newRow("Command48") << "Command48"
-                                   << "Next" << QRect(4440, 3120, 975, 300);
-        QTest::newRow("Command47") << "Command47"
-                                   << "Last" << QRect(5460, 3120, 975, 300);
+        QTest::newRow("cmdFirst") << "cmdFirst"
+                                  << "First" << QRect(2400, 3120, 975, 300);
+        QTest::newRow("cmdPrevious") << "cmdPrevious"
+                                     << "Previous" << QRect(3420, 3120, 975, 300);
+        QTest::newRow("cmdNext") << "cmdNext"
+                                 << "Next" << QRect(4440, 3120, 975, 300);
+        QTest::newRow("cmdLast") << "cmdLast"
+                                 << "Last" << QRect(5460, 3120, 975, 300);
     }
 
     void controlsStandWhereTheyBelong()
@@ -170,8 +155,8 @@ private slots:
         for (const QWidget *widget : f.tab->focusOrder())
             names.append(widget->objectName());
         QCOMPARE(names,
-            QStringList({ "txtName", "txtTag", "cmdPaste", "cmdAdd", "cmdDelete", "cmdUpdate", "Command50", "Command49",
-                "Command48", "Command47" }));
+            QStringList({ "txtName", "txtTag", "cmdPaste", "cmdAdd", "cmdDelete", "cmdUpdate", "cmdFirst",
+                "cmdPrevious", "cmdNext", "cmdLast" }));
     }
 
     void browsesNamesWithoutRegardToCase()
@@ -181,7 +166,7 @@ private slots:
             QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (3, 'Mango', 'm')") });
         QStringList names { f.name() };
         for (int i = 0; i < 2; ++i) {
-            f.run({ QStringLiteral("Command48") });
+            f.run({ QStringLiteral("cmdNext") });
             names.append(f.name());
         }
         QCOMPARE(names, QStringList({ "apple", "Mango", "Zebra" }));
@@ -193,6 +178,34 @@ private slots:
         auto *txtName = f.child<QLineEdit>(QStringLiteral("txtName"));
         QTest::keyClicks(txtName, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
         QCOMPARE(txtName->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    }
+
+    void longStoredNameIsShownAndSavedWhole()
+    {
+        // Another program may store a name longer than the box takes from
+        // the keyboard; the quotes and SQL in it are only text.
+        const QString longName = QStringLiteral("x'); DROP TABLE UserHTML;--");
+        TabFixture f({ QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (4, 'x''); DROP TABLE "
+                                      "UserHTML;--', '<b>')"),
+            QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (9, 'anchor', '<a>')") });
+        auto *txtName = f.child<QLineEdit>(QStringLiteral("txtName"));
+        f.run({ QStringLiteral("cmdNext") });
+        QCOMPARE(f.name(), longName);
+        txtName->end(false);
+        QTest::keyClicks(txtName, QStringLiteral("abc"));
+        QCOMPARE(f.name(), longName);
+
+        f.run({ QStringLiteral("tag=<i>"), QStringLiteral("cmdUpdate") });
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(f.name(), longName);
+        QCOMPARE(StoreFixture::storedTags(f.path),
+            QStringList({ QStringLiteral("4:") + longName + QStringLiteral(":<i>"), QStringLiteral("9:anchor:<a>") }));
+
+        // A shorter name brings back the limit on typing.
+        f.run({ QStringLiteral("cmdFirst") });
+        txtName->end(false);
+        QTest::keyClicks(txtName, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+        QCOMPARE(f.name(), QStringLiteral("anchorabcdefghijklmn"));
     }
 
     void startUpReadsTheFirstSettingsRowAndShowsTheFirstTag_data()
@@ -223,50 +236,26 @@ private slots:
         QCOMPARE((QStringList { f.id(), f.name(), f.tag() }), shown);
     }
 
-    void startUpFailureIsReportedAndTheTabStaysUsable_data()
+    void aFileThatCannotBeOpenedIsReportedOnceAndTheTabStaysUsable_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("wordpad");
-        QTest::addColumn<QString>("userEditor"); // read after BrowserPath
         QTest::newRow("missing file") << "missing"
-                                      << "Error: Could not find file '%1'."
-                                      << ""
-                                      << "";
+                                      << "Error: Could not find file '%1'.";
         QTest::newRow("not a database") << "text"
-                                        << "Error: file is not a database"
-                                        << ""
-                                        << "";
-        QTest::newRow("no settings table") << "DROP TABLE EditorsTable"
-                                           << "Error: no such table: EditorsTable"
-                                           << ""
-                                           << "";
-        QTest::newRow("no library table") << "DROP TABLE UserHTML"
-                                          << "Error: no such table: UserHTML"
-                                          << "/bin/wp"
-                                          << "/bin/ed";
-        QTest::newRow("settings field missing") << "ALTER TABLE EditorsTable DROP COLUMN BrowserPath"
-                                                << "Error: Item not found in this collection: field 'BrowserPath'."
-                                                << "/bin/wp"
-                                                << "";
+                                        << "Error: file is not a database";
     }
 
-    void startUpFailureIsReportedAndTheTabStaysUsable()
+    void aFileThatCannotBeOpenedIsReportedOnceAndTheTabStaysUsable()
     {
         QFETCH(QString, damage);
         QFETCH(QString, message);
-        QFETCH(QString, wordpad);
-        QFETCH(QString, userEditor);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tavix.mdb"));
         if (damage == u"text") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(2048, 'x'));
-        } else if (damage != u"missing") {
-            StoreFixture::makeDatabase(dir,
-                { QStringLiteral("INSERT INTO EditorsTable VALUES ('/bin/wp', '/bin/np', '/bin/ed', '/bin/web')"),
-                    damage });
         }
         QWidget page;
         UserTagsTab tab(&page, pasting().paste);
@@ -275,13 +264,12 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QString(message).replace(QStringLiteral("%1"), path));
         QCOMPARE(shown[0].caption, QStringLiteral("User Database Error"));
-        QCOMPARE(shown[0].style, int(MessageBox::Critical));
-        QCOMPARE(Wordpadpath, wordpad);
-        QCOMPARE(UserEditorPath, userEditor);
+        QCOMPARE(shown[0].style, MessageBox::Critical);
+        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), QStringList(4, QString()));
         if (damage == u"missing")
             QVERIFY(!QFile::exists(path));
 
-        for (const char *name : { "Command50", "Command49", "Command48", "Command47", "cmdAdd", "cmdPaste" })
+        for (const char *name : { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdAdd", "cmdPaste" })
             page.findChild<QPushButton *>(QString::fromLatin1(name))->click();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(pasting().delivery.calls.size(), 1);
@@ -291,6 +279,63 @@ private slots:
         QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("Error: The user tag library is not open.")));
         QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("txtName"))->text(), QStringLiteral("kept"));
         tab.closeLibrary();
+    }
+
+    void brokenTablesAreEachReportedAndStopNothingElse_data()
+    {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("settings"); // Wordpad, Notepad, User editor, Browser
+        QTest::addColumn<QString>("shownName"); // empty: the library did not open
+        const QStringList all { "/bin/wp", "/bin/np", "/bin/ed", "/bin/web" };
+        QTest::newRow("no settings table")
+            << QStringList { "DROP TABLE EditorsTable" } << QStringList { "Error: no such table: EditorsTable" }
+            << QStringList(4, QString()) << "anchor";
+        // Settings read before the missing field keep their values.
+        QTest::newRow("settings field missing")
+            << QStringList { "ALTER TABLE EditorsTable DROP COLUMN BrowserPath" }
+            << QStringList { "Error: Item not found in this collection: field 'BrowserPath'." }
+            << QStringList { "/bin/wp", "/bin/np", "", "" } << "anchor";
+        QTest::newRow("no library table")
+            << QStringList { "DROP TABLE UserHTML" } << QStringList { "Error: no such table: UserHTML" } << all << "";
+        QTest::newRow("library field missing")
+            << QStringList { "ALTER TABLE UserHTML DROP COLUMN TagText" }
+            << QStringList { "Error: Item not found in this collection: field 'TagText'." } << all << "";
+        QTest::newRow("both tables missing")
+            << QStringList { "DROP TABLE EditorsTable", "DROP TABLE UserHTML" }
+            << QStringList { "Error: no such table: EditorsTable", "Error: no such table: UserHTML" }
+            << QStringList(4, QString()) << "";
+    }
+
+    void brokenTablesAreEachReportedAndStopNothingElse()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, settings);
+        QFETCH(QString, shownName);
+        TabFixture f(QStringList { "INSERT INTO EditorsTable VALUES ('/bin/wp', '/bin/np', '/bin/ed', '/bin/web')" }
+            + ThreeTags + damage);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QStringList texts;
+        for (const MessageBox::Shown &box : shown) {
+            texts.append(box.text);
+            QCOMPARE(box.caption, QStringLiteral("User Database Error"));
+            QCOMPARE(box.style, MessageBox::Critical);
+        }
+        QCOMPARE(texts, messages);
+        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
+        QCOMPARE(f.name(), shownName);
+        if (shownName.isEmpty()) {
+            f.run({ QStringLiteral("cmdUpdate") });
+            QCOMPARE(shownTexts(), QStringList { QStringLiteral("Error: The user tag library is not open.") });
+            return;
+        }
+        // The library works as ever.
+        f.run({ QStringLiteral("cmdNext"), QStringLiteral("name=renamed"), QStringLiteral("cmdUpdate") });
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(f.id(), QStringLiteral("7"));
+        QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT Name FROM UserHTML WHERE ID = 7")),
+            QStringList { QStringLiteral("renamed") });
     }
 
     void buttonsBrowseAndEditTheLibrary_data()
@@ -309,32 +354,32 @@ private slots:
         // are about what the tab shows and says, and how its ID box picks
         // between adding and changing a row.
         QTest::newRow("empty: navigation shows empty boxes")
-            << false << QStringList { "Command50", "Command49", "Command48", "Command47" } << ""
+            << false << QStringList { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast" } << ""
             << "" << QStringList() << QStringList();
         QTest::newRow("empty: delete") << false << QStringList { "cmdDelete" } << ""
                                        << "" << QStringList { noRecord } << QStringList();
         QTest::newRow("empty: update adds the first row")
             << false << QStringList { "name=first", "tag=a\nb", "cmdUpdate" } << "1"
             << "first" << QStringList() << QStringList { "1:first:a\r\nb" };
-        QTest::newRow("last, previous") << true << QStringList { "Command47", "Command49" } << "7"
+        QTest::newRow("last, previous") << true << QStringList { "cmdLast", "cmdPrevious" } << "7"
                                         << "banner" << QStringList() << three;
-        QTest::newRow("next") << true << QStringList { "Command48" } << "7"
+        QTest::newRow("next") << true << QStringList { "cmdNext" } << "7"
                               << "banner" << QStringList() << three;
         QTest::newRow("add, delete") << true << QStringList { "cmdAdd", "cmdDelete" } << ""
                                      << "" << QStringList { noRecord } << three;
         QTest::newRow("add, type, update")
             << true << QStringList { "cmdAdd", "name=new", "tag=<p>", "cmdUpdate" } << "8"
             << "new" << QStringList() << three + QStringList { "8:new:<p>" };
-        QTest::newRow("add, type, first") << true << QStringList { "cmdAdd", "name=lost", "Command50" } << "5"
+        QTest::newRow("add, type, first") << true << QStringList { "cmdAdd", "name=lost", "cmdFirst" } << "5"
                                           << "anchor" << QStringList() << three;
         QTest::newRow("delete answered no on the first row, then update adds")
             << true << QStringList { "no", "cmdDelete", "name=x", "cmdUpdate" } << "8"
             << "x" << QStringList { question } << three + QStringList { "8:x:" };
         QTest::newRow("delete answered yes after the first row")
-            << true << QStringList { "Command48", "yes", "cmdDelete" } << "5"
+            << true << QStringList { "cmdNext", "yes", "cmdDelete" } << "5"
             << "anchor" << QStringList { question } << QStringList { three[0], three[1] };
         QTest::newRow("update a renamed row")
-            << true << QStringList { "Command48", "name=renamed", "cmdUpdate" } << "7"
+            << true << QStringList { "cmdNext", "name=renamed", "cmdUpdate" } << "7"
             << "renamed" << QStringList() << QStringList { three[0], three[1], "7:renamed:<b>" };
     }
 
@@ -351,7 +396,7 @@ private slots:
         QCOMPARE(shownTexts(), messages);
         QCOMPARE(f.id(), shownId);
         QCOMPARE(f.name(), shownName);
-        QCOMPARE(asStrings(StoreFixture::column(f.path, StoredRows)), rows);
+        QCOMPARE(StoreFixture::storedTags(f.path), rows);
         QVERIFY(pasting().delivery.calls.isEmpty());
     }
 
@@ -366,7 +411,7 @@ private slots:
         f.run({ QStringLiteral("cmdPaste"), QStringLiteral("cmdUpdate") });
         QCOMPARE(pasting().delivery.calls.size(), 1);
         QCOMPARE(pasting().delivery.calls[0].text, QStringLiteral("<a>\r\n</a>\r\nx"));
-        QCOMPARE(asStrings(StoreFixture::column(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5"))),
+        QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5")),
             QStringList { QStringLiteral("<a>\r\n</a>\r\nx") });
     }
 
@@ -427,7 +472,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QString id = QString::fromLatin1(said).trimmed();
         QCOMPARE(id, QStringLiteral("8"));
-        QCOMPARE(asStrings(StoreFixture::column(path, StoredRows)).last(), QStringLiteral("8:kept:one\r\ntwo"));
+        QCOMPARE(StoreFixture::storedTags(path).last(), QStringLiteral("8:kept:one\r\ntwo"));
     }
 };
 
