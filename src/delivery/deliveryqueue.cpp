@@ -1,5 +1,7 @@
 #include "delivery/deliveryqueue.h"
 
+#include <utility>
+
 namespace Tavix {
 
 // Passes the backend's progress on and tells it when Stop was pressed.
@@ -65,7 +67,29 @@ void DeliveryQueue::enqueue(const QString &title, const QString &text)
 
 void DeliveryQueue::stop()
 {
-    m_stop = true;
+    {
+        // The queue is emptied here, not when the worker next looks, so that
+        // no moment (the last batch, the gap between two deliveries) lets a
+        // queued text through.
+        std::lock_guard lock(m_mutex);
+        m_droppedByStop += int(m_jobs.size());
+        m_jobs.clear();
+        m_stop = true;
+    }
+    m_wake.notify_all();
+}
+
+bool DeliveryQueue::reportDroppedByStop(std::unique_lock<std::mutex> &lock)
+{
+    if (m_running || m_droppedByStop == 0)
+        return false;
+    const int dropped = std::exchange(m_droppedByStop, 0);
+    lock.unlock();
+    DeliveryResult result;
+    result.stopped = true;
+    emit deliveryFinished(result, 0, dropped);
+    lock.lock();
+    return true;
 }
 
 bool DeliveryQueue::takeJob(Job &job, bool wait)
@@ -74,13 +98,16 @@ bool DeliveryQueue::takeJob(Job &job, bool wait)
     {
         std::unique_lock lock(m_mutex);
         if (wait)
-            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty() || m_droppedByStop > 0; });
+        while (!m_quit && reportDroppedByStop(lock)) { }
         if (m_quit)
             return false;
         if (!m_jobs.empty()) {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            // Any Stop before this emptied the queue; this text came after.
             m_stop = false;
+            m_running = true;
             return true;
         }
         nowIdle = m_busy.exchange(false);
@@ -107,19 +134,24 @@ void DeliveryQueue::typeJob(const Job &job)
     emit deliveryStarted(job.title, total);
     Monitor monitor(*this, total);
     DeliveryResult result;
-    if (m_stop) {
+    if (m_stop)
         result.stopped = true;
-    } else {
+    else
         result = m_backend.deliver(job.title, job.text, monitor);
-        result.stopped = result.stopped || (m_stop && result.typedCharacters < total);
-    }
     int dropped = 0;
-    if (!result.ok() || result.stopped) {
-        // The deliveries after a failed or stopped one would meet the same
-        // trouble, or the error box that is about to take the focus.
+    {
         std::lock_guard lock(m_mutex);
-        dropped = int(m_jobs.size());
-        m_jobs.clear();
+        m_running = false;
+        // A Stop after the last batch still counts: it dropped the texts
+        // queued behind, and the user is told so.
+        result.stopped = result.stopped || m_stop;
+        dropped = std::exchange(m_droppedByStop, 0);
+        if (!result.ok() || result.stopped) {
+            // The deliveries after a failed or stopped one would meet the
+            // same trouble, or the error box that is about to take the focus.
+            dropped += int(m_jobs.size());
+            m_jobs.clear();
+        }
     }
     emit deliveryFinished(result, total, dropped);
 }

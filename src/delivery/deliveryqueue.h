@@ -24,11 +24,14 @@ class DeliveryQueue : public QObject {
 public:
     enum class Threading { Worker, InPlace };
 
-    explicit DeliveryQueue(KeyboardDelivery &backend, Threading threading = Threading::Worker, QObject *parent = nullptr);
+    explicit DeliveryQueue(
+        KeyboardDelivery &backend, Threading threading = Threading::Worker, QObject *parent = nullptr);
     ~DeliveryQueue() override;
 
     void enqueue(const QString &title, const QString &text);
-    // Stops the delivery under way after its current batch and drops the rest.
+    // Stops the delivery under way after its current batch and drops every
+    // text queued so far, wherever the worker stands; texts queued after the
+    // call are typed as usual.
     void stop();
     bool isBusy() const { return m_busy.load(); }
 
@@ -37,7 +40,8 @@ signals:
     void progressed(qsizetype typed, qsizetype total);
     // result.typedCharacters tells how much arrived; result.stopped when the
     // user stopped it. dropped counts the deliveries queued behind a failed
-    // or stopped one, which were dropped with it.
+    // or stopped one, which were dropped with it. A Stop between two
+    // deliveries is told on its own: stopped, with a total of 0.
     void deliveryFinished(const Tavix::DeliveryResult &result, qsizetype total, int dropped);
     void idle();
 
@@ -50,6 +54,8 @@ private:
     void run();
     // Takes the next job, or returns false when there is none (or on quit).
     bool takeJob(Job &job, bool wait);
+    // Tells of texts a Stop dropped while no delivery ran; false if none.
+    bool reportDroppedByStop(std::unique_lock<std::mutex> &lock);
     void typeJob(const Job &job);
 
     KeyboardDelivery &m_backend;
@@ -59,6 +65,8 @@ private:
     std::deque<Job> m_jobs;
     bool m_quit = false;
     bool m_typingInPlace = false;
+    bool m_running = false; // a job is taken and not yet reported
+    int m_droppedByStop = 0; // queued texts a Stop dropped, not yet reported
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_busy { false };
     std::thread m_worker;

@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #endif
 
+// Last: Xlib's macros would break Qt's headers.
+#include "platform/x11/x11connection.h"
+
 namespace Tavix {
 
 namespace {
@@ -44,6 +47,7 @@ bool waylandDelivers()
 
 void choosePlatformBeforeQt()
 {
+    X11::X11Connection::prepareForThreads();
     // Falls back to X11 where Qt has no Wayland plugin.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && waylandDelivers())
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");

@@ -16,6 +16,8 @@ private slots:
     void deliversInOrderEachTextWhole();
     void emptyTextStillActivates();
     void stopEndsTheDeliveryAtItsBatchAndDropsTheRest();
+    void stopDropsEveryQueuedTextWhateverTheMoment_data();
+    void stopDropsEveryQueuedTextWhateverTheMoment();
     void failureReportsWhatArrivedAndWhatWasDropped();
     void inPlaceTextQueuedFromASignalComesNext();
 };
@@ -93,6 +95,61 @@ void TestDeliveryQueue::stopEndsTheDeliveryAtItsBatchAndDropsTheRest()
     queue.enqueue(QStringLiteral("D"), QStringLiteral("<p>"));
     QTRY_COMPARE(finished.size(), 2);
     QVERIFY(!finished[1][0].value<DeliveryResult>().stopped);
+}
+
+void TestDeliveryQueue::stopDropsEveryQueuedTextWhateverTheMoment_data()
+{
+    QTest::addColumn<bool>("betweenDeliveries");
+    // Parked after the last batch: the backend has nothing left to check
+    // the stop against.
+    QTest::newRow("in the last batch") << false;
+    // The first delivery has finished, the next is not taken yet.
+    QTest::newRow("between two deliveries") << true;
+}
+
+void TestDeliveryQueue::stopDropsEveryQueuedTextWhateverTheMoment()
+{
+    QFETCH(bool, betweenDeliveries);
+    LatchedDelivery backend;
+    backend.batchSize = 300; // the first batch is the last
+    DeliveryQueue queue(backend);
+    QSignalSpy finished(&queue, &DeliveryQueue::deliveryFinished);
+    if (betweenDeliveries) {
+        // Runs on the worker, right as it finishes the first delivery.
+        connect(
+            &queue, &DeliveryQueue::deliveryFinished, &queue,
+            [&queue](const DeliveryResult &, qsizetype total) {
+                if (total == 300)
+                    queue.stop();
+            },
+            Qt::DirectConnection);
+    } else {
+        backend.hold();
+    }
+    queue.enqueue(QStringLiteral("A"), QStringLiteral("y").repeated(300));
+    queue.enqueue(QStringLiteral("B"), QStringLiteral("never typed"));
+    queue.enqueue(QStringLiteral("C"), QStringLiteral("nor this"));
+    if (!betweenDeliveries) {
+        QVERIFY(backend.waitUntilParked(300));
+        queue.stop();
+        backend.release();
+    }
+    QTRY_VERIFY(!finished.isEmpty() && finished.last()[2].toInt() > 0);
+    QTest::qWait(50);
+
+    QCOMPARE(backend.snapshot().size(), 1);
+    const auto last = finished.last();
+    QVERIFY(last[0].value<DeliveryResult>().ok());
+    QVERIFY(last[0].value<DeliveryResult>().stopped); // so the user hears of the dropped ones
+    QCOMPARE(last[2].toInt(), 2);
+    QCOMPARE(finished.size(), betweenDeliveries ? 2 : 1);
+    QCOMPARE(finished.first()[0].value<DeliveryResult>().typedCharacters, 300);
+
+    // A click after Stop is typed.
+    queue.enqueue(QStringLiteral("D"), QStringLiteral("<p>"));
+    QTRY_COMPARE(backend.snapshot().size(), 2);
+    QTRY_COMPARE(finished.size(), betweenDeliveries ? 3 : 2);
+    QVERIFY(!finished.last()[0].value<DeliveryResult>().stopped);
 }
 
 void TestDeliveryQueue::failureReportsWhatArrivedAndWhatWasDropped()

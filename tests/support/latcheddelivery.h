@@ -47,6 +47,7 @@ public:
     {
         std::lock_guard lock(mutex);
         held = true;
+        parkedAt = -1; // where an earlier delivery parked tells nothing now
     }
     void release()
     {

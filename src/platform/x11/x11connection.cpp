@@ -1,22 +1,42 @@
 #include "platform/x11/x11connection.h"
 
+#include <mutex>
 #include <vector>
 
 namespace Tavix::X11 {
 
 namespace {
 
-// Xlib's handlers are process-wide; the open connections of this backend.
-std::vector<X11Connection *> &openConnections()
+// Xlib's error handlers are process-wide, while connections come and go on
+// several threads in any order: our handlers are installed once and stay,
+// and find the connection an error belongs to in this guarded list.
+struct OpenConnections {
+    std::mutex mutex;
+    std::vector<X11Connection *> connections;
+    // Whoever handled errors before us, for the toolkit's connections.
+    XErrorHandler previousErrorHandler = nullptr;
+    XIOErrorHandler previousIOErrorHandler = nullptr;
+};
+
+OpenConnections &openConnections()
 {
-    static std::vector<X11Connection *> connections;
-    return connections;
+    static OpenConnections open;
+    return open;
 }
 
 } // namespace
 
+void X11Connection::prepareForThreads() { XInitThreads(); }
+
 std::unique_ptr<X11Connection> X11Connection::open()
 {
+    static std::once_flag handlersInstalled;
+    std::call_once(handlersInstalled, [] {
+        OpenConnections &open = openConnections();
+        const std::lock_guard lock(open.mutex);
+        open.previousErrorHandler = XSetErrorHandler(&X11Connection::onError);
+        open.previousIOErrorHandler = XSetIOErrorHandler(&X11Connection::onIOError);
+    });
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
@@ -26,55 +46,66 @@ std::unique_ptr<X11Connection> X11Connection::open()
 X11Connection::X11Connection(Display *display)
     : dpy(display)
 {
-    previousErrorHandler = XSetErrorHandler(&X11Connection::onError);
-    previousIOErrorHandler = XSetIOErrorHandler(&X11Connection::onIOError);
     XSetIOErrorExitHandler(dpy, &X11Connection::onIOExit, this);
-    openConnections().push_back(this);
+    OpenConnections &open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    open.connections.push_back(this);
 }
 
 X11Connection::~X11Connection()
 {
-    std::erase(openConnections(), this);
+    // Errors still on their way are ours to drop; once out of the list, a
+    // new connection may get this Display's address.
+    if (!connectionLost)
+        XSync(dpy, False);
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard lock(open.mutex);
+        std::erase(open.connections, this);
+    }
     // A dead connection is closed as well: XCloseDisplay only frees it then.
     XCloseDisplay(dpy);
-    XSetErrorHandler(previousErrorHandler);
-    XSetIOErrorHandler(previousIOErrorHandler);
 }
 
 int X11Connection::takeError()
 {
     if (!connectionLost)
         XSync(dpy, False);
-    const int error = lastError;
-    lastError = 0;
-    return error;
+    return lastError.exchange(0);
 }
 
+// Xlib calls the handlers with the display unlocked, on the thread whose
+// request failed; they only note what happened.
 int X11Connection::onError(Display *display, XErrorEvent *event)
 {
-    for (X11Connection *connection : openConnections())
-        if (connection->dpy == display) {
-            connection->lastError = event->error_code;
-            return 0;
-        }
-    // Another connection's error: leave it to whoever handled it before us.
-    for (X11Connection *connection : openConnections())
-        if (connection->previousErrorHandler)
-            return connection->previousErrorHandler(display, event);
-    return 0;
+    XErrorHandler previous = nullptr;
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard lock(open.mutex);
+        for (X11Connection *connection : open.connections)
+            if (connection->dpy == display) {
+                connection->lastError = event->error_code;
+                return 0;
+            }
+        previous = open.previousErrorHandler;
+    }
+    return previous ? previous(display, event) : 0;
 }
 
 int X11Connection::onIOError(Display *display)
 {
-    for (X11Connection *connection : openConnections())
-        if (connection->dpy == display) {
-            connection->connectionLost = true;
-            return 0;
-        }
-    for (X11Connection *connection : openConnections())
-        if (connection->previousIOErrorHandler)
-            return connection->previousIOErrorHandler(display);
-    return 0;
+    XIOErrorHandler previous = nullptr;
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard lock(open.mutex);
+        for (X11Connection *connection : open.connections)
+            if (connection->dpy == display) {
+                connection->connectionLost = true;
+                return 0;
+            }
+        previous = open.previousIOErrorHandler;
+    }
+    return previous ? previous(display) : 0;
 }
 
 void X11Connection::onIOExit(Display *, void *self)

@@ -2,16 +2,24 @@
 // Our own connection to the X server, separate from the toolkit's. X errors
 // on it are recorded instead of ending the process, and a lost connection
 // makes lost() true instead of exiting; every step checks it and gives up.
+// Connections may be opened, used and closed on several threads at once
+// (the window lists titles while a delivery types on a worker), each one
+// used by one thread at a time.
 
 // Qt's headers go first: Xlib's macros would break them.
 #include <QString>
 #include <X11/Xlib.h>
+#include <atomic>
 #include <memory>
 
 namespace Tavix::X11 {
 
 class X11Connection {
 public:
+    // Xlib must be told before any other call of it that more than one
+    // thread will use it: first thing in main, before the toolkit starts.
+    static void prepareForThreads();
+
     // Opens the display named by DISPLAY; null when there is none.
     static std::unique_ptr<X11Connection> open();
     ~X11Connection();
@@ -34,10 +42,8 @@ private:
     static void onIOExit(Display *display, void *self);
 
     Display *dpy = nullptr;
-    bool connectionLost = false;
-    int lastError = 0;
-    XErrorHandler previousErrorHandler = nullptr;
-    XIOErrorHandler previousIOErrorHandler = nullptr;
+    std::atomic<bool> connectionLost { false };
+    std::atomic<int> lastError { 0 };
 };
 
 } // namespace Tavix::X11

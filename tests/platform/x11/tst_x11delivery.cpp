@@ -18,6 +18,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <csignal>
@@ -74,6 +75,8 @@ private slots:
     void stopsWhenAsked();
     void listsWindowTitles();
     void followsLayoutSwitchedMidway();
+    void errorsStayWithTheirConnection();
+    void listsTitlesWhileDeliveringOnAnotherThread();
 
 private:
     bool startXvfb();
@@ -635,6 +638,121 @@ void TestX11Delivery::listsWindowTitles()
     XDestroyWindow(x->display(), own);
     XDestroyWindow(x->display(), hidden);
     XSync(x->display(), False);
+}
+
+// The test's own connection closed for a while: then Xlib's default error
+// handler, which ends the process, is what lies under the backend's. A bare
+// connection keeps the server from resetting without clients meanwhile.
+struct WithoutOwnConnection {
+    explicit WithoutOwnConnection(std::unique_ptr<X11Connection> &x_)
+        : x(x_)
+        , keepServer(XOpenDisplay(nullptr))
+    {
+        x.reset();
+    }
+    ~WithoutOwnConnection()
+    {
+        x = X11Connection::open();
+        if (keepServer)
+            XCloseDisplay(keepServer);
+    }
+    std::unique_ptr<X11Connection> &x;
+    Display *keepServer;
+};
+
+// Connections closed in any order, on any thread: an expected error (a
+// window that has gone) stays with the connection that caused it and never
+// reaches Xlib's default handler, which would end the process.
+void TestX11Delivery::errorsStayWithTheirConnection()
+{
+    const WithoutOwnConnection alone(x);
+
+    std::unique_ptr<X11Connection> first = X11Connection::open();
+    std::unique_ptr<X11Connection> second = X11Connection::open();
+    QVERIFY(first && second);
+    const Window gone = XCreateSimpleWindow(second->display(), second->root(), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(second->display(), gone);
+    XSync(second->display(), False);
+    first.reset(); // the older one goes first
+    XMapWindow(second->display(), gone);
+    QCOMPARE(second->takeError(), int(BadWindow));
+    QCOMPARE(second->takeError(), 0);
+
+    std::atomic<int> misplaced { 0 };
+    const auto provoke = [&] {
+        for (int i = 0; i < 300; ++i) {
+            const std::unique_ptr<X11Connection> connection = X11Connection::open();
+            XMapWindow(connection->display(), gone);
+            misplaced += connection->takeError() != BadWindow;
+            misplaced += connection->takeError() != 0;
+        }
+    };
+    std::thread other(provoke);
+    provoke();
+    other.join();
+    QCOMPARE(misplaced.load(), 0);
+}
+
+// The window lists the titles on every key typed into Document Title while
+// a delivery types on the worker, and windows come and go meanwhile.
+void TestX11Delivery::listsTitlesWhileDeliveringOnAnotherThread()
+{
+    typeAndExpect(QString(), QString()); // the terminal is up
+    const WithoutOwnConnection alone(x);
+    std::atomic<bool> done { false };
+    std::atomic<int> listings { 0 }, incomplete { 0 }, churned { 0 };
+    // Managed windows that appear and vanish while the titles are read;
+    // they take no input, so the focus stays in the terminal.
+    std::thread churn([&] {
+        Display *dpy = XOpenDisplay(nullptr);
+        const Atom userTime = XInternAtom(dpy, "_NET_WM_USER_TIME", False);
+        while (!done) {
+            std::vector<Window> windows;
+            for (int i = 0; i < 10; ++i) {
+                const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), i, i, 40, 40, 0, 0, 0);
+                XStoreName(dpy, window, "Fleeting");
+                XWMHints hints {};
+                hints.flags = InputHint;
+                hints.input = False;
+                XSetWMHints(dpy, window, &hints);
+                const unsigned long never = 0;
+                XChangeProperty(dpy, window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&never), 1);
+                XMapWindow(dpy, window);
+                windows.push_back(window);
+            }
+            XSync(dpy, False);
+            QThread::msleep(30);
+            for (Window window : windows)
+                XDestroyWindow(dpy, window);
+            XSync(dpy, False);
+            ++churned;
+        }
+        XCloseDisplay(dpy);
+    });
+    std::thread lister([&] {
+        X11Delivery delivery;
+        while (!done) {
+            incomplete += !delivery.windowTitles().contains(sinkTitle);
+            ++listings;
+        }
+    });
+    struct Join {
+        std::atomic<bool> &done;
+        std::thread &churn, &lister;
+        ~Join()
+        {
+            done = true;
+            churn.join();
+            lister.join();
+        }
+    } const join { done, churn, lister };
+
+    const QString text = QStringLiteral("<td>abc</td>\r").repeated(150);
+    for (int round = 0; round < 6 && !QTest::currentTestFailed(); ++round)
+        typeAndExpect(text, text);
+    QVERIFY(waitFor([&] { return listings > 50 && churned > 50; }));
+    QCOMPARE(incomplete.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestX11Delivery)
