@@ -139,6 +139,7 @@ private slots:
     void typesExactly_data();
     void typesExactly();
     void capsLockStaysOn();
+    void latchedShiftStaysLatched();
     void heldShiftIsLetGo();
     void otherLayouts_data();
     void otherLayouts();
@@ -407,6 +408,20 @@ void TestX11Delivery::capsLockStaysOn()
     XkbLockModifiers(x->display(), XkbUseCoreKbd, LockMask, 0);
     XSync(x->display(), False);
     QCOMPARE(state.locked_mods & LockMask, unsigned(LockMask));
+}
+
+void TestX11Delivery::latchedShiftStaysLatched()
+{
+    // A sticky Shift the user pressed just before: it must neither turn the
+    // first letter nor be lost; it still waits for the user's next key.
+    XkbLatchModifiers(x->display(), XkbUseCoreKbd, ShiftMask, ShiftMask);
+    XSync(x->display(), False);
+    typeAndExpect(QStringLiteral("lower case"), QStringLiteral("lower case"));
+    XkbStateRec state {};
+    XkbGetState(x->display(), XkbUseCoreKbd, &state);
+    XkbLatchModifiers(x->display(), XkbUseCoreKbd, ShiftMask, 0);
+    XSync(x->display(), False);
+    QCOMPARE(state.latched_mods & ShiftMask, unsigned(ShiftMask));
 }
 
 void TestX11Delivery::heldShiftIsLetGo()
