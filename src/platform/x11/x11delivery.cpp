@@ -20,8 +20,11 @@ namespace X11 {
 
 namespace {
 
-// How long the window gets to take the focus after we asked for it.
-constexpr std::chrono::milliseconds FocusWait(500);
+// How long the window gets to take the focus after we asked for it. A GTK
+// editor on a layout without Latin letters works for a second or more on
+// every change of the keyboard map (as the user's own Alt+P makes when a
+// tool binds p for a moment), and takes the focus only after that.
+constexpr std::chrono::milliseconds FocusWait(5000);
 // Layout changes one delivery follows before it gives up.
 constexpr int MaxReplans = 20;
 
