@@ -5,6 +5,7 @@
 #include "delivery/deliveryqueue.h"
 
 #include <QWidget>
+#include <cstdio>
 
 namespace Tavix {
 
@@ -54,6 +55,12 @@ void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int
                 ApplicationTitle, MessageBox::Exclamation);
         return;
     }
+    // The box says only that it failed; TAVIX_DEBUG_DELIVERY=1 says why, for
+    // a bug report.
+    if (qEnvironmentVariableIntValue("TAVIX_DEBUG_DELIVERY") == 1)
+        std::fprintf(stderr, "tavix: delivery failed after %lld of %lld characters: %s\n",
+            static_cast<long long>(result.typedCharacters), static_cast<long long>(total),
+            qPrintable(result.detail.isEmpty() ? QStringLiteral("(no detail)") : result.detail));
     QString text = tagErrorText(result.typedCharacters, total, dropped);
     // Why this desktop refuses typed keys is worth one explanation per run,
     // not one with every tag.

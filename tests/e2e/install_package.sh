@@ -113,8 +113,6 @@ stop_tavix() {
     e2e_wait_for 10 "the tool to end" e2e_gone "$TAVIX_PID"
 }
 
-tavix_click_user_tags() { tavix_click_on_tab "$1" "$2" 975 300; }
-
 # Types the first user tag into a fresh xterm and checks what arrived.
 expect_pasted() {
     local text=$1 file="$E2E_DIR/pasted-$SECONDS.txt"

@@ -221,6 +221,9 @@ tavix_click_on_tab() {
 # A snippet button at left, top, width twips on its tab.
 tavix_click_button() { tavix_click_on_tab "$1" "$2" "$3" "$E2E_BUTTON_HEIGHT_TWIPS"; }
 
+# A button of the tab "User Tags" at left, top twips on its tab.
+tavix_click_user_tags() { tavix_click_on_tab "$1" "$2" 975 300; }
+
 # 0 "Tags", 1 "User Tags", 2 "Table".
 tavix_show_tab() {
     e2e_click_pixel $((TAVIX_CLIENT_X + E2E_TAB_LEFT_TWIPS / E2E_TWIPS_PER_PIXEL + E2E_TAB_STRIP_X[$1])) \

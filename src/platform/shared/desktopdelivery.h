@@ -30,8 +30,11 @@ public:
     QStringList windowTitles() override;
     QString limitation() const override { return backend->limitation(); }
 
-    // How long a window gets to take the focus after we asked for it.
-    static constexpr std::chrono::milliseconds ActivationWait { 500 };
+    // How long a window gets to take the focus after we asked for it. A GTK
+    // editor on a layout without Latin letters works for a second or more on
+    // every change of the keyboard map (as the user's own Alt+P makes when a
+    // tool binds p for a moment), and takes the focus only after that.
+    static constexpr std::chrono::milliseconds ActivationWait { 5000 };
 
 private:
     std::unique_ptr<DesktopBackend> backend;

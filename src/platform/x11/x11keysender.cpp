@@ -310,6 +310,9 @@ void KeySender::restore()
     }
     if (original.lockedModifiers)
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, original.lockedModifiers);
+    // After our last key, so that the user's next key is the one it acts on.
+    if (original.latchedModifiers)
+        XkbLatchModifiers(dpy, XkbUseCoreKbd, original.latchedModifiers, original.latchedModifiers);
     XSync(dpy, False);
 }
 

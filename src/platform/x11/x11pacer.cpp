@@ -122,18 +122,36 @@ bool TargetPacer::isAnswer(const XEvent &event) const
         && event.xclient.message_type == connection.atom("WM_PROTOCOLS") && Atom(event.xclient.data.l[0]) == pingAtom;
 }
 
-void TargetPacer::discardOtherEvents()
+// What the root selection brings in besides the answers: structure notices
+// of top-level windows and messages to the root. Everything else queued on
+// the connection (keyboard map and group notices above all) belongs to
+// someone else and stays.
+bool TargetPacer::isRootNoise(const XEvent &event) const
 {
-    // Everything else the root selection brings in is of no interest.
+    switch (event.type) {
+    case CreateNotify:
+    case DestroyNotify:
+    case UnmapNotify:
+    case MapNotify:
+    case ReparentNotify:
+    case ConfigureNotify:
+    case GravityNotify:
+    case CirculateNotify: return event.xany.window == connection.root();
+    case ClientMessage: return !isAnswer(event); // we own no window that takes messages
+    default: return false;
+    }
+}
+
+void TargetPacer::discardRootNoise()
+{
     struct Self {
         const TargetPacer *pacer;
     } self { this };
-    const auto notAnswer = [](Display *, XEvent *event, XPointer arg) -> Bool {
-        return !reinterpret_cast<Self *>(arg)->pacer->isAnswer(*event);
+    const auto noise = [](Display *, XEvent *event, XPointer arg) -> Bool {
+        return reinterpret_cast<Self *>(arg)->pacer->isRootNoise(*event);
     };
     XEvent other;
-    while (
-        !connection.lost() && XCheckIfEvent(connection.display(), &other, notAnswer, reinterpret_cast<XPointer>(&self)))
+    while (!connection.lost() && XCheckIfEvent(connection.display(), &other, noise, reinterpret_cast<XPointer>(&self)))
         ;
 }
 
@@ -149,7 +167,7 @@ bool TargetPacer::waitForAnswer(long id, std::chrono::milliseconds limit)
         const bool got = waitForEvent(
             connection, [this](const XEvent &e) { return isAnswer(e); }, &event,
             std::max(left, std::chrono::milliseconds(1)));
-        discardOtherEvents();
+        discardRootNoise();
         if (!got)
             break;
         lastAnswered = std::max(lastAnswered, event.xclient.data.l[1]);

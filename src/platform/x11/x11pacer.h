@@ -35,7 +35,8 @@ private:
     std::chrono::milliseconds patience() const;
     bool waitForAnswer(long id, std::chrono::milliseconds limit);
     bool isAnswer(const XEvent &event) const;
-    void discardOtherEvents();
+    bool isRootNoise(const XEvent &event) const;
+    void discardRootNoise();
     void waitUntilSettled();
 
     X11Connection &connection;

@@ -21,7 +21,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <atomic>
 #include <csignal>
+#include <mutex>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +51,79 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
 // A monitor that never stops the delivery.
 DeliveryMonitor quiet;
 
+// A window of a client of its own that answers _NET_WM_PING, as GTK
+// editors do, and keeps what its keys type (Latin-1, read in order with
+// the pings, under the group each key event carries).
+class PingingWindow {
+public:
+    explicit PingingWindow(const QByteArray &title)
+        : dpy(XOpenDisplay(nullptr))
+    {
+        window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 200, 100, 0, 0, 0);
+        XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False), 8,
+            PropModeReplace, reinterpret_cast<const unsigned char *>(title.constData()), int(title.size()));
+        Atom ping = XInternAtom(dpy, "_NET_WM_PING", False);
+        XSetWMProtocols(dpy, window, &ping, 1);
+        XWMHints hints {};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(dpy, window, &hints);
+        XSelectInput(dpy, window, KeyPressMask);
+        XMapRaised(dpy, window);
+        XSync(dpy, False);
+        reader = std::thread([this] { run(); });
+    }
+    ~PingingWindow()
+    {
+        done = true;
+        reader.join();
+        XDestroyWindow(dpy, window);
+        XCloseDisplay(dpy);
+    }
+    QByteArray typed() const
+    {
+        const std::lock_guard lock(mutex);
+        return text;
+    }
+
+private:
+    void run()
+    {
+        const Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        while (!done) {
+            if (!XPending(dpy)) {
+                QThread::msleep(1);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+            } else if (event.type == KeyPress) {
+                char buffer[8] = {};
+                const int length = XLookupString(&event.xkey, buffer, sizeof buffer, nullptr, nullptr);
+                const std::lock_guard lock(mutex);
+                text.append(buffer, length);
+            } else if (event.type == ClientMessage && event.xclient.message_type == protocols) {
+                // A busy editor answers late: the sender spends its time
+                // waiting for answers, as it does with a real one.
+                QThread::msleep(5);
+                event.xclient.window = DefaultRootWindow(dpy);
+                XSendEvent(
+                    dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+                XFlush(dpy);
+            }
+        }
+    }
+
+    Display *dpy;
+    Window window = 0;
+    std::thread reader;
+    std::atomic<bool> done { false };
+    mutable std::mutex mutex;
+    QByteArray text;
+};
+
 } // namespace
 
 class TestX11Delivery : public QObject {
@@ -65,16 +140,20 @@ private slots:
     void typesExactly();
     void refusesControlCharacters();
     void capsLockStaysOn();
+    void latchedShiftStaysLatched();
     void heldShiftIsLetGo();
     void otherLayouts_data();
     void otherLayouts();
     void stopsWhenFocusMoves();
+    // Before the tests that rebind keys hundreds of times: openbox takes
+    // seconds to catch up with that, and manages no new window meanwhile.
+    void followsLayoutSwitchedMidway_data();
+    void followsLayoutSwitchedMidway();
     void arrivesWithoutPauses_data();
     void arrivesWithoutPauses();
     void stopsWhenAsked_data();
     void stopsWhenAsked();
     void listsWindowTitles();
-    void followsLayoutSwitchedMidway();
     void errorsStayWithTheirConnection();
     void listsTitlesWhileDeliveringOnAnotherThread();
 
@@ -349,6 +428,20 @@ void TestX11Delivery::capsLockStaysOn()
     QCOMPARE(state.locked_mods & LockMask, unsigned(LockMask));
 }
 
+void TestX11Delivery::latchedShiftStaysLatched()
+{
+    // A sticky Shift the user pressed just before: it must neither turn the
+    // first letter nor be lost; it still waits for the user's next key.
+    XkbLatchModifiers(x->display(), XkbUseCoreKbd, ShiftMask, ShiftMask);
+    XSync(x->display(), False);
+    typeAndExpect(QStringLiteral("lower case"), QStringLiteral("lower case"));
+    XkbStateRec state {};
+    XkbGetState(x->display(), XkbUseCoreKbd, &state);
+    XkbLatchModifiers(x->display(), XkbUseCoreKbd, ShiftMask, 0);
+    XSync(x->display(), False);
+    QCOMPARE(state.latched_mods & ShiftMask, unsigned(ShiftMask));
+}
+
 void TestX11Delivery::heldShiftIsLetGo()
 {
     // The user still holds Shift when the delivery starts and never lets go.
@@ -424,31 +517,50 @@ void TestX11Delivery::stopsWhenFocusMoves()
     XDestroyWindow(x->display(), elsewhere);
 }
 
+void TestX11Delivery::followsLayoutSwitchedMidway_data()
+{
+    QTest::addColumn<bool>("answersPings");
+    // Typing is paced by the server alone for the terminal, by the answers
+    // to pings for the other: the switch must be seen either way.
+    QTest::newRow("terminal, no pings") << false;
+    QTest::newRow("window answering pings") << true;
+}
+
 void TestX11Delivery::followsLayoutSwitchedMidway()
 {
+    QFETCH(bool, answersPings);
     // z and y trade places between us and de: typed on a stale plan after the
     // user switches to de, every later z and y would come out swapped.
     QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us,de") }), 0);
     XkbLockGroup(x->display(), XkbUseCoreKbd, 0);
     XSync(x->display(), False);
     typeAndExpect(QString(), QString());
+    std::unique_ptr<PingingWindow> pinging;
+    QString title = sinkTitle;
     const QByteArray start = sinkContents();
+    std::function<QByteArray()> arrivedSoFar = [&] { return sinkContents().mid(start.size()); };
+    if (answersPings) {
+        title = QStringLiteral("Tavix Pinging Window");
+        pinging = std::make_unique<PingingWindow>(title.toUtf8());
+        QVERIFY(waitFor([&] { return findWindowByTitle(*x, title, {}).has_value(); }));
+        arrivedSoFar = [&] { return pinging->typed(); };
+    }
     const QString text = QStringLiteral("zy").repeated(20000);
     std::thread user([&] {
-        waitFor([&] { return sinkContents().size() > start.size() + 2000; });
+        waitFor([&] { return arrivedSoFar().size() > 2000; });
         Display *dpy = XOpenDisplay(nullptr);
         XkbLockGroup(dpy, XkbUseCoreKbd, 1);
         XSync(dpy, False);
         XCloseDisplay(dpy);
     });
     X11Delivery delivery;
-    const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
+    const DeliveryResult result = delivery.deliver(title, text, quiet);
     user.join();
     XkbStateRec state {};
     XkbGetState(x->display(), XkbUseCoreKbd, &state);
     QVERIFY2(result.ok(), qPrintable(result.detail));
-    QTRY_VERIFY_WITH_TIMEOUT(sinkContents().size() >= start.size() + text.size(), StartLimitMs);
-    const QByteArray arrived = sinkContents().mid(start.size());
+    QTRY_VERIFY_WITH_TIMEOUT(arrivedSoFar().size() >= text.size(), StartLimitMs);
+    const QByteArray arrived = arrivedSoFar();
     QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
     QCOMPARE(arrived.size(), text.size());
     // Keys already on their way when the switch came may turn; nothing after.
