@@ -85,7 +85,9 @@ public:
             session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         }
-        return {};
+        return { plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap)
+                ? QString()
+                : QStringLiteral("cannot hand the keymap over") };
     }
 
     BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
@@ -98,7 +100,7 @@ public:
         case KeyPacer::Outcome::Stopped: return { begin, true, {} };
         case KeyPacer::Outcome::Stalled: return { begin, false, QStringLiteral("the window stopped reading keys") };
         }
-        if (strokeIndex == 0 && !keyboard->useKeymap(part.keymap))
+        if (strokeIndex == 0 && partIndex > 0 && !keyboard->useKeymap(part.keymap))
             return { begin, false, QStringLiteral("cannot hand the keymap over") };
         return { part.strokes[end - 1].textEnd, false, {} };
     }
