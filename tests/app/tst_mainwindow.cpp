@@ -7,6 +7,7 @@
 #include "common/twips.h"
 #include "delivery/deliveryqueue.h"
 #include "delivery/pastetag.h"
+#include "support/golden.h"
 #include "support/recordingdelivery.h"
 
 #include <QAbstractItemView>
@@ -104,10 +105,6 @@ const DesignButton TableTabDesign[] = {
     { "cmdValignTop", "VALIGN TOP", 3840, 1680, 1155 },
     { "cmdWidth", "WIDTH", 5040, 1680, 855 },
 };
-
-const QString NewHtml = QStringLiteral(
-    "<!DOCTYPE HTML Public \"-//W30//DTD W3 HTML 3.0//EN\" -->\r<HTML>\r<HEAD>\r<TITLE>Title Goes Here</TITLE>\r"
-    "</HEAD>\r<BODY>\r<CENTER><H1>First Heading Goes Here</H1></CENTER>\r***Body of document***\r</BODY>\r</HTML>");
 
 } // namespace
 
@@ -352,7 +349,7 @@ void TestMainWindow::clickDeliversSnippet_data()
     QTest::newRow("H1") << "cmdH1" << 0 << "<h1></h1>";
     QTest::newRow("STRIKE") << "cmdStrike" << 0 << "<s></s>";
     QTest::newRow("OL") << "cmdOl" << 0 << "<ol>\r<li>\r</ol>";
-    QTest::newRow("New HTML") << "cmdNewHtml" << 0 << NewHtml;
+    QTest::newRow("New HTML") << "cmdNewHtml" << 0 << Testing::newHtmlAsTyped();
     QTest::newRow("WIDTH") << "cmdWidth" << 2 << "width=% ";
     QTest::newRow("TD") << "cmdTd" << 2 << "<td> </td> ";
 }

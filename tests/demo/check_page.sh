@@ -10,9 +10,13 @@ page=${1:-$here/../../build/demo/page.html}
     echo "FAIL: no demo page at $page" >&2
     exit 1
 }
-if ! cmp -s "$here/expected-page.html" "$page"; then
-    echo "FAIL: the demo's page differs from tests/demo/expected-page.html:" >&2
-    diff -u "$here/expected-page.html" "$page" >&2 || true
+# New HTML comes first; the golden file's last newline is the Enter after it.
+expected=$(mktemp)
+trap 'rm -f "$expected"' EXIT
+cat "$here/../golden/new-html.txt" "$here/expected-after-new-html.html" >"$expected"
+if ! cmp -s "$expected" "$page"; then
+    echo "FAIL: the demo's page differs from tests/golden/new-html.txt + tests/demo/expected-after-new-html.html:" >&2
+    diff -u "$expected" "$page" >&2 || true
     exit 1
 fi
 echo "demo page: as expected"

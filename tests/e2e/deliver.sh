@@ -8,9 +8,8 @@ editor=$1
 tavix=$2
 
 # Where the tool types CR, the editor's file holds a newline.
-readonly NEW_HTML=$'<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->\n<HTML>\n<HEAD>\n'\
-$'<TITLE>Title Goes Here</TITLE>\n</HEAD>\n<BODY>\n<CENTER><H1>First Heading Goes Here</H1></CENTER>\n'\
-$'***Body of document***\n</BODY>\n</HTML>'
+NEW_HTML=$(<"$(dirname "$0")/../golden/new-html.txt") # $(<) drops the file's last newline
+readonly NEW_HTML
 readonly MAP=$'<map name="">\n<area shape="rect" coords=" , , , " href = "">\n</map>\n'
 readonly SALES_TABLE=$'<table border>\n<caption align=center>Sales</caption>\n'\
 $'<tr>\n<td></td>\n<td></td>\n</tr>\n<tr>\n<td></td>\n<td></td>\n</tr>\n</table>\n'

@@ -9,9 +9,8 @@ layout=$1
 editor=$2
 tavix=$3
 
-readonly NEW_HTML=$'<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->\n<HTML>\n<HEAD>\n'\
-$'<TITLE>Title Goes Here</TITLE>\n</HEAD>\n<BODY>\n<CENTER><H1>First Heading Goes Here</H1></CENTER>\n'\
-$'***Body of document***\n</BODY>\n</HTML>'
+NEW_HTML=$(<"$(dirname "$0")/../golden/new-html.txt") # $(<) drops the file's last newline
+readonly NEW_HTML
 
 CASES=(
     "H1|tavix_click_button 840 1260 675|<h1></h1>"

@@ -7,21 +7,10 @@ unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class
 # The text as an editor saves it: every line break one LF.
 as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
 
-# New HTML as it arrives.
-new_html_saved() {
-    cat <<'HTML'
-<!DOCTYPE HTML Public "-//W30//DTD W3 HTML 3.0//EN" -->
-<HTML>
-<HEAD>
-<TITLE>Title Goes Here</TITLE>
-</HEAD>
-<BODY>
-<CENTER><H1>First Heading Goes Here</H1></CENTER>
-***Body of document***
-</BODY>
-</HTML>
-HTML
-}
+# New HTML as it arrives (the golden file with its last newline, which
+# callers drop by reading it through $(...)).
+golden_new_html="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)/new-html.txt"
+new_html_saved() { cat "$golden_new_html"; }
 
 # A copy of the program with its database, both the session user's, started
 # as a native Wayland client; its window is never offered as a target.
