@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     Tavix::DeliveryQueue queue(*delivery);
 
     Tavix::frmMain window(queue, *delivery);
-    Tavix::DeliveryProgress progress(&window);
+    Tavix::DeliveryProgress progress(&window, delivery->escapeStops());
     QObject::connect(&queue, &Tavix::DeliveryQueue::deliveryStarted, &progress, &Tavix::DeliveryProgress::started);
     QObject::connect(&queue, &Tavix::DeliveryQueue::progressed, &progress, &Tavix::DeliveryProgress::progressed);
     QObject::connect(&queue, &Tavix::DeliveryQueue::idle, &progress, &Tavix::DeliveryProgress::allDone);

@@ -15,9 +15,18 @@ constexpr int ShowAfterMilliseconds = 400;
 
 } // namespace
 
-DeliveryProgress::DeliveryProgress(QWidget *anchor)
+QString deliveryProgressText(const QString &title, qsizetype total, bool escapeStops)
+{
+    QString text = QStringLiteral("Typing %1 characters into \u201c%2\u201d").arg(total).arg(title);
+    if (escapeStops)
+        text += QStringLiteral(" (Esc stops)");
+    return text;
+}
+
+DeliveryProgress::DeliveryProgress(QWidget *anchor, bool escapeStops)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_anchor(anchor)
+    , m_escapeStops(escapeStops)
     , m_label(new QLabel(this))
     , m_bar(new QProgressBar(this))
     , m_showLater(new QTimer(this))
@@ -48,7 +57,7 @@ DeliveryProgress::DeliveryProgress(QWidget *anchor)
 void DeliveryProgress::started(const QString &title, qsizetype total)
 {
     m_busy = true;
-    m_label->setText(QStringLiteral("Typing %1 characters into \u201c%2\u201d (Esc stops)").arg(total).arg(title));
+    m_label->setText(deliveryProgressText(title, total, m_escapeStops));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     if (!isVisible())

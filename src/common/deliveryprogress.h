@@ -3,6 +3,7 @@
 // It shows itself only when a delivery lasts, and never takes the keyboard
 // focus, which belongs to the editor being typed into.
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -14,8 +15,9 @@ namespace Tavix {
 class DeliveryProgress : public QWidget {
     Q_OBJECT
 public:
-    // The window appears below anchor's frame.
-    explicit DeliveryProgress(QWidget *anchor);
+    // The window appears below anchor's frame. escapeStops: holding Escape
+    // stops the typing on this desktop.
+    DeliveryProgress(QWidget *anchor, bool escapeStops);
 
     void started(const QString &title, qsizetype total);
     void progressed(qsizetype typed, qsizetype total);
@@ -27,10 +29,15 @@ signals:
 
 private:
     QWidget *m_anchor;
+    const bool m_escapeStops;
     QLabel *m_label;
     QProgressBar *m_bar;
     QTimer *m_showLater;
     bool m_busy = false;
 };
+
+// What the progress says while typing total characters into the window
+// with that title.
+QString deliveryProgressText(const QString &title, qsizetype total, bool escapeStops);
 
 } // namespace Tavix

@@ -13,6 +13,7 @@ class X11Delivery final : public KeyboardDelivery {
 public:
     DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
     QStringList windowTitles() override;
+    bool escapeStops() const override { return true; }
 };
 
 // The X windows of this application's own top-level widgets, never targets.
