@@ -1,5 +1,5 @@
 // Start-up: the backend for this desktop, the queue that types on a worker
-// thread, the main window, and the progress window beside it.
+// thread, the main window, and the delivery's progress beside or inside it.
 
 #include "app/frmmain.h"
 #include "app/version.h"
@@ -33,7 +33,12 @@ int main(int argc, char *argv[])
     Tavix::DeliveryQueue queue(*delivery);
 
     Tavix::frmMain window(queue, *delivery);
-    Tavix::DeliveryProgress progress(&window);
+    // A Wayland compositor focuses every new window: there the progress
+    // shows inside the main window, so that the editor keeps the focus.
+    const auto placement = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+        ? Tavix::DeliveryProgress::Placement::InsideAnchor
+        : Tavix::DeliveryProgress::Placement::OwnWindow;
+    Tavix::DeliveryProgress progress(&window, placement, delivery->escapeStops());
     QObject::connect(&queue, &Tavix::DeliveryQueue::deliveryStarted, &progress, &Tavix::DeliveryProgress::started);
     QObject::connect(&queue, &Tavix::DeliveryQueue::progressed, &progress, &Tavix::DeliveryProgress::progressed);
     QObject::connect(&queue, &Tavix::DeliveryQueue::idle, &progress, &Tavix::DeliveryProgress::allDone);

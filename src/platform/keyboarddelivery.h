@@ -46,7 +46,8 @@ public:
     // One session for one whole text: finds the window whose title matches,
     // activates it and confirms it holds the focus, then types the text in
     // batches. Between batches it reports progress, checks the focus is still
-    // in that window, and stops when the monitor or the Escape key asks.
+    // in that window, and stops when the monitor asks, or, where
+    // escapeStops(), when the user holds Escape down.
     // However it ends, the keyboard is left as it was found, with no key of
     // ours held. Nothing is typed unless the window was confirmed to hold the
     // focus. May run on a worker thread.
@@ -55,6 +56,10 @@ public:
     // Titles of the top-level windows that could receive text now, never
     // this program's own.
     virtual QStringList windowTitles() = 0;
+
+    // Whether holding Escape stops a delivery: only where this program may
+    // read the keyboard while another window has the focus.
+    virtual bool escapeStops() const { return false; }
 
     // Empty when this desktop lets us type into other windows; otherwise,
     // in plain words, why not and what the user can do.

@@ -123,17 +123,15 @@ void TestDeliveryQueue::stopDropsEveryQueuedTextWhateverTheMoment()
                     queue.stop();
             },
             Qt::DirectConnection);
-    } else {
-        backend.hold();
     }
+    backend.hold(); // until all three are queued
     queue.enqueue(QStringLiteral("A"), QStringLiteral("y").repeated(300));
     queue.enqueue(QStringLiteral("B"), QStringLiteral("never typed"));
     queue.enqueue(QStringLiteral("C"), QStringLiteral("nor this"));
-    if (!betweenDeliveries) {
-        QVERIFY(backend.waitUntilParked(300));
+    QVERIFY(backend.waitUntilParked(300));
+    if (!betweenDeliveries)
         queue.stop();
-        backend.release();
-    }
+    backend.release();
     QTRY_VERIFY(!finished.isEmpty() && finished.last()[2].toInt() > 0);
     QTest::qWait(50);
 

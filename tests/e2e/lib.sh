@@ -12,6 +12,7 @@ trap 'echo "FAIL: \"$BASH_COMMAND\" failed (status $?) at ${BASH_SOURCE[0]##*/}:
 # Every process we start, killed in reverse order on exit.
 E2E_PIDS=()
 E2E_DIR=""
+E2E_RUNTIME_DIR=""
 
 # Client area of the main window and the tab control's place in it, in
 # twips; the X server runs at 96 DPI, so 15 twips make one pixel.
@@ -63,8 +64,12 @@ e2e_begin() {
     E2E_DIR=$(mktemp -d "${E2E_WORKDIR:-${TMPDIR:-/tmp}}/tavix-e2e.XXXXXX")
     export HOME="$E2E_DIR/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
-    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    # Sockets live in the runtime folder (sway's wayland-0 among them), and a
+    # Unix socket's path may not pass 108 bytes: a folder under a checkout
+    # with a long path would, so it gets a short one of its own.
+    E2E_RUNTIME_DIR=$(mktemp -d /tmp/tvx.XXXXXX)
+    export XDG_RUNTIME_DIR=$E2E_RUNTIME_DIR
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
     # Never the user's own display: e2e_start_display starts a private one.
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GDK_SCALE
@@ -85,6 +90,7 @@ e2e_cleanup() {
         kill -KILL "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
+    [[ -z "$E2E_RUNTIME_DIR" ]] || rm -rf "$E2E_RUNTIME_DIR"
     if [[ -n "$E2E_DIR" && "${E2E_KEEP:-0}" != 1 ]]; then
         rm -rf "$E2E_DIR"
     elif [[ -n "$E2E_DIR" ]]; then

@@ -29,6 +29,7 @@ public:
     // Titles of the offered windows, the most recently used first.
     QStringList windowTitles() override;
     QString limitation() const override { return backend->limitation(); }
+    bool escapeStops() const override { return backend->escapeStops(); }
 
     // How long a window gets to take the focus after we asked for it. A GTK
     // editor on a layout without Latin letters works for a second or more on

@@ -128,13 +128,8 @@ std::optional<ClientBacklog> ClientBacklog::watch(const QString &socketPath, int
     if (!sockets)
         return std::nullopt;
     bool ownFound = false;
-    for (const UnixSocket &socket : *sockets) {
-        if (socket.name != backlog.path)
-            continue;
-        ownFound = ownFound || socket.peer == backlog.ownInode;
-        if (fullness(socket) > HighWater)
-            backlog.ignored.insert(socket.inode);
-    }
+    for (const UnixSocket &socket : *sockets)
+        ownFound = ownFound || (socket.name == backlog.path && socket.peer == backlog.ownInode);
     // Without our own connection among them, the sockets seen are not this
     // compositor's (another namespace, another path).
     return ownFound ? std::optional(std::move(backlog)) : std::nullopt;
@@ -147,7 +142,7 @@ std::optional<double> ClientBacklog::fullest() const
         return std::nullopt;
     double most = 0;
     for (const UnixSocket &socket : *sockets)
-        if (socket.name == path && socket.peer != ownInode && !ignored.count(socket.inode))
+        if (socket.name == path && socket.peer != ownInode)
             most = std::max(most, fullness(socket));
     return most;
 }

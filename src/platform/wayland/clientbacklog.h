@@ -12,16 +12,18 @@
 
 #include <QString>
 #include <optional>
-#include <set>
 
 namespace Tavix::Wayland {
 
 class ClientBacklog {
 public:
     // For the compositor listening on socketPath, leaving out our own
-    // connection (its file descriptor). Clients already far behind at this
-    // moment are left out too: they are not the one we type into, or it
-    // reads nothing anyway. Nothing where the kernel does not tell.
+    // connection (its file descriptor). Nothing where the kernel does not
+    // tell. Every other client is watched, those already far behind too:
+    // right after a long delivery the likeliest of them is the editor we
+    // type into, and the kernel names sockets, not windows. A client that
+    // reads nothing for long ends the delivery before any key is sent,
+    // which is better than flooding an editor into losing its connection.
     static std::optional<ClientBacklog> watch(const QString &socketPath, int ownConnection);
     // The compositor's socket path from WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
     static QString compositorSocketPath();
@@ -40,7 +42,6 @@ private:
 
     QByteArray path;
     unsigned long ownInode = 0; // our end of the connection; its peer is skipped
-    std::set<unsigned long> ignored; // the compositor's ends of clients already behind
 };
 
 } // namespace Tavix::Wayland

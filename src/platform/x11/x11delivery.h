@@ -13,6 +13,7 @@ namespace Tavix::X11 {
 class X11Backend final : public DesktopBackend {
 public:
     OpenedSession open() override;
+    bool escapeStops() const override { return true; }
 };
 
 class X11Delivery final : public DesktopDelivery {

@@ -13,11 +13,13 @@ golden_new_html="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)/new-
 new_html_saved() { cat "$golden_new_html"; }
 
 # A copy of the program with its database, both the session user's, started
-# as a native Wayland client; its window is never offered as a target.
+# as a native Wayland client; its window is never offered as a target. An
+# SQL statement, if given, runs on the copy's library first.
 cases_start_tavix() {
-    local tavix=$1
+    local tavix=$1 sql=${2:-}
     mkdir -p "$E2E_DIR/bin"
     cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
+    [[ -z "$sql" ]] || sqlite3 "$E2E_DIR/bin/Tavix.mdb" "$sql"
     [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
     e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
     e2e_wait_for 30 "the main window" sway_has_title "HTML Tavix Tags"

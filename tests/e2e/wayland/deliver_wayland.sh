@@ -11,7 +11,7 @@ source "$here/cases_lib.sh"
 
 E2E_DRIVER=$1
 tavix=$2
-e2e_require foot python3
+e2e_require foot wtype python3
 e2e_begin
 # Every keyboard sway configures starts with CapsLock on.
 SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
@@ -98,6 +98,33 @@ output=$(sway_driver deliver "$title" --table 45x45 --at 2000 \
     "(kill -STOP $foot_pid; sleep 2; kill -CONT $foot_pid) >/dev/null 2>&1 &")
 expect_result "$output" '^error=0 ' "a long text while the editor pauses"
 expect_file "$target" "$(cat "$E2E_DIR/table.txt")" "the whole table reached an editor that paused for two seconds"
+
+# The editor stops reading as one delivery ends, far behind with it, and
+# the next follows at once, as a queued one does: that one waits for the
+# editor to catch up instead of flooding it (the compositor would cut the
+# editor off, its text with it). Once the editor reads again, both texts
+# arrive whole and it is still there.
+python3 -c 'import sys; sys.stdout.write("<p>first</p>\r" * 150)' >"$E2E_DIR/first.txt"
+sway_driver print --table 30x30 >"$E2E_DIR/second.txt"
+# A keyboard that stays on the seat (wtype holding one): where ours is the
+# only one, a stopped editor never takes it, and the keys are lost anyway.
+e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+seat_keyboard=$(e2e_last_pid)
+sleep 0.5
+clear_target
+focus_tavix
+kill -STOP "$foot_pid"
+output=$(sway_driver deliver "$title" --file "$E2E_DIR/first.txt")
+expect_result "$output" '^error=0 ' "a text the stopped editor's connection holds"
+(sleep 3; kill -CONT "$foot_pid") >/dev/null 2>&1 &
+output=$(sway_driver deliver "$title" --file "$E2E_DIR/second.txt")
+kill -CONT "$foot_pid" 2>/dev/null || true
+expect_result "$output" '^error=0 ' "the next text while the editor is behind"
+expect_file "$target" "$(cat "$E2E_DIR/first.txt" "$E2E_DIR/second.txt" | tr '\r' '\n')" \
+    "both texts reached an editor that was behind"
+kill -0 "$foot_pid" 2>/dev/null && sway_has_title "$title" || e2e_fail "the editor lost its connection"
+e2e_log "ok: the next delivery waited for an editor that was behind"
+kill "$seat_keyboard"
 
 # The focus moves to another window after 300 characters: the delivery
 # stops, reports how far it came, and the other window gets nothing.

@@ -16,7 +16,7 @@ sway_start() {
     if [[ $(id -u) == 0 ]]; then
         e2e_require setpriv
         SWAY_USER_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-        chown -R nobody:nogroup "$E2E_DIR"
+        chown -R nobody:nogroup "$E2E_DIR" "$XDG_RUNTIME_DIR"
         chmod 755 "$E2E_DIR"
     fi
     chmod 700 "$XDG_RUNTIME_DIR"

@@ -1,7 +1,7 @@
 // The backlog of a compositor's clients as the kernel reports it, on a
 // listening socket of our own standing in for the compositor: what one
-// client has not read shows, our own connection and clients already behind
-// when typing began do not.
+// client has not read shows, even one already behind when typing began;
+// our own connection does not.
 
 #include "platform/wayland/clientbacklog.h"
 
@@ -97,7 +97,7 @@ class TestClientBacklog : public QObject {
 
 private slots:
     void showsWhatAClientHasNotRead();
-    void leavesOutOurOwnConnectionAndClientsAlreadyBehind();
+    void leavesOutOurOwnConnectionButNotClientsAlreadyBehind();
     void nothingWithoutOurConnection();
     void socketPathFromTheEnvironment();
 
@@ -124,19 +124,22 @@ void TestClientBacklog::showsWhatAClientHasNotRead()
     QCOMPARE(backlog->fullest(), std::optional<double>(0));
 }
 
-void TestClientBacklog::leavesOutOurOwnConnectionAndClientsAlreadyBehind()
+void TestClientBacklog::leavesOutOurOwnConnectionButNotClientsAlreadyBehind()
 {
     FakeCompositor compositor(dir.filePath(QStringLiteral("wayland-2")));
     const FakeCompositor::Connection ours = compositor.connectClient();
-    const FakeCompositor::Connection stuck = compositor.connectClient();
     const FakeCompositor::Connection editor = compositor.connectClient();
-    sendBytes(stuck.compositor, int(sendBuffer(stuck.compositor) * (ClientBacklog::HighWater + 0.1)));
+    // The editor is still reading the end of the last delivery.
+    const int behindAtStart = int(sendBuffer(editor.compositor) * (ClientBacklog::HighWater + 0.1));
+    sendBytes(editor.compositor, behindAtStart);
 
     const std::optional<ClientBacklog> backlog = ClientBacklog::watch(compositor.path, ours.client);
     QVERIFY(backlog);
     sendBytes(ours.compositor, 30000);
-    QCOMPARE(backlog->fullest(), std::optional<double>(0));
+    const double atStart = backlog->fullest().value_or(0);
+    QVERIFY2(atStart > ClientBacklog::HighWater, QByteArray::number(atStart));
 
+    readAll(editor.client, behindAtStart);
     sendBytes(editor.compositor, 1000);
     const double behind = backlog->fullest().value_or(0);
     QVERIFY2(behind > 0 && behind < ClientBacklog::HighWater, QByteArray::number(behind));
