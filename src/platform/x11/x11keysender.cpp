@@ -269,7 +269,8 @@ TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus, const Batc
         return true;
     };
 
-    for (const PlanStep &step : plan.steps) {
+    for (std::size_t stepIndex = 0; stepIndex < plan.steps.size(); ++stepIndex) {
+        const PlanStep &step = plan.steps[stepIndex];
         if (!step.bindings.empty()) {
             if (!endBatch())
                 return outcome;
@@ -277,9 +278,15 @@ TypingOutcome KeySender::type(const KeyPlan &plan, FocusCheck &focus, const Batc
                 pacer.drain(); // the keys on the slots being rebound are taken
             bind(step.bindings);
         }
+        // The target must be seen to handle the step's last key before our
+        // keys change again (rebound, or put back at the end).
+        const bool drainFollows
+            = !bound.empty() && (stepIndex + 1 == plan.steps.size() || !plan.steps[stepIndex + 1].bindings.empty());
         for (const KeyStroke &stroke : step.strokes) {
             lockGroup(stroke.group);
             holdModifiers(stroke.modifiers);
+            if (drainFollows && &stroke == &step.strokes.back())
+                pacer.beforeLastKey();
             press(stroke.keycode);
             release(stroke.keycode);
             sentUpTo = stroke.textEnd;
