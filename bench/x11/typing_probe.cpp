@@ -122,13 +122,37 @@ void stopProcess(QProcess &process)
     }
 }
 
-// Every key of the plan at once: what an unpaced sender achieves.
+// Keys whose every symbol is a vendor one (XF86...): free to carry
+// characters for a while, like keycodes without symbols.
+bool carriesOnlyVendorSymbols(const KeyDefinition &key)
+{
+    bool any = false;
+    for (const std::vector<KeyLevel> &levels : key.groups)
+        for (const KeyLevel &level : levels) {
+            if (level.keysym && (level.keysym < 0x1008ff00 || level.keysym > 0x1008ffff))
+                return false;
+            any = any || level.keysym;
+        }
+    return any;
+}
+
+// Every key of the plan at once: what an unpaced sender achieves. Every
+// character the map lacks is bound before the first key, on keycodes
+// without symbols and on keys with vendor symbols only (both levels of
+// each), as far as they go.
 void burst(const QString &text)
 {
     const std::unique_ptr<X11Connection> connection = X11Connection::open();
     Display *dpy = connection->display();
-    const std::optional<KeymapModel> keymap = readKeymap(dpy);
+    std::optional<KeymapModel> keymap = readKeymap(dpy);
+    for (const KeyDefinition &key : keymap->keys)
+        if (carriesOnlyVendorSymbols(key)
+            && std::find(keymap->modifierKeys.begin(), keymap->modifierKeys.end(), key.keycode)
+                == keymap->modifierKeys.end())
+            keymap->spareKeycodes.push_back(key.keycode);
     const KeyPlan plan = planKeys(text, *keymap, readKeyboardState(dpy).group);
+    if (plan.steps.size() > 1)
+        std::fprintf(stderr, "(burst: %zu characters lack a key of their own, rebinding)\n", plan.steps.size());
     unsigned held = 0;
     std::map<int, std::array<Keysym, 2>> bound;
     for (const PlanStep &step : plan.steps) {
@@ -556,6 +580,19 @@ QString randomAscii(int length)
     return text;
 }
 
+// Characters (code points) of the alphabet at random, the same on every run.
+QString randomText(const QString &alphabet, int length)
+{
+    QRandomGenerator generator(20261214);
+    const QList<uint> points = alphabet.toUcs4();
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        const char32_t point = points[generator.bounded(int(points.size()))];
+        text += QString::fromUcs4(&point, 1);
+    }
+    return text;
+}
+
 // The first count characters (code points) of a text.
 QString firstCharacters(const QString &text, int count)
 {
@@ -622,11 +659,16 @@ int main(int argc, char *argv[])
     const QStringList methods = { QStringLiteral("queue"), QStringLiteral("burst") };
     const QString unicodeWords
         = QStringLiteral("Café naïve façade Ærø über Straße señor ½ ± × ÷ ° µ ¿ ¡ « » € – 中文 日本語 😀 🎉 ");
+    // 45 of its 82 characters are not on the us layout: accented Latin,
+    // symbols, CJK, Hangul and emoji.
+    const QString unicodeAlphabet = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyzABC .,<>/=\"ÑñéèàäçôöüßÆø¡¿€£©°±×÷µ½«»—–“”‘’…中文日本語キ한국어😀🎉👍");
     const std::vector<Sample> samples = {
         { QStringLiteral("table 99x99"), QStringLiteral("us"), *buildTable(u"99", u"99", QString(), false), methods },
         { QStringLiteral("ASCII 5000"), QStringLiteral("us"), firstCharacters(randomAscii(5000), 5000), methods },
         { QStringLiteral("Unicode 5000"), QStringLiteral("us"), firstCharacters(unicodeWords.repeated(100), 5000),
             methods },
+        { QStringLiteral("alphabet 5000"), QStringLiteral("us"), randomText(unicodeAlphabet, 5000), methods },
         { QStringLiteral("ASCII de 2000"), QStringLiteral("de"), randomAscii(2000), { QStringLiteral("queue") } },
     };
 
@@ -663,11 +705,9 @@ int main(int argc, char *argv[])
                 }
             }
 
-    std::printf(
-        "\nper editor (median of %d runs): the program from the click vs a bare XTest burst, and Unicode vs ASCII\n",
+    std::printf("\nper editor (median of %d runs): chars/s of the program from the click (queue) and of a bare XTest\n"
+                "burst of the same text with every missing character bound up front, and their ratio\n",
         runs);
-    std::printf("%-10s %12s %12s %7s %12s %12s %7s\n", "editor", "99x99 chars/s", "burst chars/s", "ratio",
-        "ASCII chars/s", "Unicode ch/s", "ratio");
     const auto figure = [&](const QString &key) {
         const auto found = rates.find(key);
         if (found == rates.end())
@@ -677,13 +717,22 @@ int main(int argc, char *argv[])
         const std::size_t middle = values.size() / 2;
         return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
     };
+    const std::array<const char *, 4> summarised = { "table 99x99", "ASCII 5000", "Unicode 5000", "alphabet 5000" };
+    std::printf("%-10s", "");
+    for (const char *text : summarised)
+        std::printf(" %-29s", text);
+    std::printf("\n%-10s", "editor");
+    for (std::size_t i = 0; i < summarised.size(); ++i)
+        std::printf(" %9s %9s %6s   ", "tool", "burst", "ratio");
+    std::printf("\n");
     for (const QString &editor : editors) {
-        const double table = figure(editor + QStringLiteral("|table 99x99|queue"));
-        const double burst = figure(editor + QStringLiteral("|table 99x99|burst"));
-        const double ascii5000 = figure(editor + QStringLiteral("|ASCII 5000|queue"));
-        const double unicode5000 = figure(editor + QStringLiteral("|Unicode 5000|queue"));
-        std::printf("%-10s %12.0f %12.0f %7.2f %12.0f %12.0f %7.2f\n", qPrintable(editor), table, burst,
-            burst > 0 ? table / burst : 0.0, ascii5000, unicode5000, ascii5000 > 0 ? unicode5000 / ascii5000 : 0.0);
+        std::printf("%-10s", qPrintable(editor));
+        for (const char *text : summarised) {
+            const double tool = figure(editor + u'|' + QLatin1String(text) + QStringLiteral("|queue"));
+            const double bare = figure(editor + u'|' + QLatin1String(text) + QStringLiteral("|burst"));
+            std::printf(" %9.0f %9.0f %6.2f   ", tool, bare, bare > 0 ? tool / bare : 0.0);
+        }
+        std::printf("\n");
     }
     return 0;
 }

@@ -43,6 +43,9 @@ struct KeymapModel {
     std::vector<KeyDefinition> keys;
     // Keycodes with no symbols at all, free to carry characters the map lacks.
     std::vector<int> spareKeycodes;
+    // Characters a spare keycode carries: 2 puts the second on the Shift
+    // level (where Shift can be held).
+    int spareLevels = 2;
     // For each modifier bit (Shift, Lock, Control, Mod1..Mod5) a key that
     // sets it when held, 0 when there is none we can press.
     std::array<int, 8> modifierKeys {};

@@ -102,7 +102,7 @@ public:
     SparePool(const KeymapModel &keymap, std::function<qsizetype(Keysym, qsizetype)> nextUse_)
         : nextUse(std::move(nextUse_))
     {
-        const int levels = keymap.canHold(ShiftModifier) ? 2 : 1;
+        const int levels = keymap.canHold(ShiftModifier) ? std::clamp(keymap.spareLevels, 1, 2) : 1;
         for (int level = 0; level < levels; ++level)
             for (int keycode : keymap.spareKeycodes)
                 entries.push_back({ keycode, level });

@@ -76,6 +76,11 @@ std::optional<KeymapModel> readKeymap(Display *display)
     XkbGetControls(display, XkbGroupsWrapMask, desc.get());
 
     KeymapModel model;
+    // Qt programs (featherpad) read the Shift level of a spare key written
+    // through the core protocol now and then as its first level, the same
+    // characters in every run; GTK and Xt programs read it right. One
+    // character a key, until that is understood.
+    model.spareLevels = 1;
     model.groupCount = desc->ctrls ? std::max<int>(1, desc->ctrls->num_groups) : 1;
 
     std::vector<bool> isModifierKey(desc->max_key_code + 1);

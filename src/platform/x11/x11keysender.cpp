@@ -275,8 +275,15 @@ QString KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype en
                 pacer.drain(); // the keys on the slots being rebound are taken
             bind(step.bindings);
         }
+        // The target must be seen to handle the step's last key before our
+        // keys change again (rebound, or put back at the end).
+        const bool lastOfStep = at.stroke + 1 == step.strokes.size();
+        const bool drainFollows = lastOfStep && !bound.empty()
+            && (at.step + 1 == plan.steps.size() || !plan.steps[at.step + 1].bindings.empty());
         lockGroup(stroke.group);
         holdModifiers(stroke.modifiers);
+        if (drainFollows)
+            pacer.beforeLastKey();
         press(stroke.keycode);
         release(stroke.keycode);
         ++keys;

@@ -86,6 +86,7 @@ long long idleCpuNanoseconds(long pid)
 TargetPacer::TargetPacer(X11Connection &connection_, Window target_)
     : connection(connection_)
     , target(target_)
+    , userTime(connection_, target_)
     , pingAtom(connection_.atom("_NET_WM_PING"))
 {
     for (unsigned long protocol : readProperty(connection, target, connection.atom("WM_PROTOCOLS"), XA_ATOM))
@@ -200,24 +201,33 @@ void TargetPacer::batchSent(int keys)
         keysSinceAnswer = keys * BatchesInFlight;
 }
 
+void TargetPacer::beforeLastKey()
+{
+    // Whether pings work is not always known yet: the mark costs little.
+    if (userTime.available())
+        userTime.markBeforeKey();
+}
+
 void TargetPacer::drain()
 {
     if (connection.lost())
         return;
-    if (pings && lastSent > 0 && waitForAnswer(lastSent, patience())) {
-        keysSinceAnswer = 0;
-        return;
-    }
-    if (pings) {
-        sendPing();
-        if (waitForAnswer(lastSent, patience())) {
-            keysSinceAnswer = 0;
-            return;
+    const auto proven = [this] {
+        if (pings && lastSent > 0 && waitForAnswer(lastSent, patience()))
+            return true;
+        if (pings) {
+            sendPing();
+            if (waitForAnswer(lastSent, patience()))
+                return true;
+            pings = false;
         }
-        pings = false;
+        return userTime.waitForMarkedKey();
+    };
+    if (!proven()) {
+        XSync(connection.display(), False);
+        waitUntilSettled();
     }
-    XSync(connection.display(), False);
-    waitUntilSettled();
+    userTime.forgetMark(); // it stands for keys now taken
     keysSinceAnswer = 0;
 }
 

@@ -3,12 +3,15 @@
 // _NET_WM_PING goes to the target's client, which answers only once it has
 // read everything sent before it. With a few batches in flight the target
 // never falls far behind, and before a spare keycode is rebound or restored we know
-// the keys that used it were taken. Clients that do not answer pings (xterm)
-// are paced by the server round-trip alone; before the keyboard map changes
-// under them we wait until the client process, when it runs on this machine,
-// has gone idle, which it does only once it has handled all its input.
+// the keys that used it were taken. Clients that do not answer pings are
+// paced by the server round-trip alone; before the keyboard map changes
+// under them, a client that stamps its user time (Qt, GTK) proves it has
+// handled the last key sent, and for any other (xterm) we wait until the
+// client process, when it runs on this machine, has gone idle, which it
+// does only once it has handled all its input.
 
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11usertime.h"
 
 #include <chrono>
 
@@ -22,6 +25,9 @@ public:
     // Call after sending a batch of keys: waits for the batch before it
     // (without pings, the caller's next round trip waits for this one).
     void batchSent(int keys);
+    // Call just before pressing the last key ahead of a drain(), with every
+    // modifier for it already down: lets drain() see that key handled.
+    void beforeLastKey();
     // Waits until the target has taken every key sent so far.
     void drain();
     // Call after changing the keyboard map: waits until the target has
@@ -41,6 +47,7 @@ private:
 
     X11Connection &connection;
     Window target;
+    UserTimeWatch userTime;
     Atom pingAtom;
     bool pings = false;
     long clientPid = 0; // the target's process when it runs on this machine

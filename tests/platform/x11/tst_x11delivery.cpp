@@ -561,6 +561,10 @@ void TestX11Delivery::followsLayoutSwitchedMidway()
     QVERIFY2(result.ok(), qPrintable(result.detail));
     QTRY_VERIFY_WITH_TIMEOUT(arrivedSoFar().size() >= text.size(), StartLimitMs);
     const QByteArray arrived = arrivedSoFar();
+    // Group 1 would stay locked on the one-group layout after it, where a
+    // change of the keyboard map brings it back to 0.
+    XkbLockGroup(x->display(), XkbUseCoreKbd, 0);
+    XSync(x->display(), False);
     QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
     QCOMPARE(arrived.size(), text.size());
     // Keys already on their way when the switch came may turn; nothing after.
