@@ -182,7 +182,7 @@ function activate({GLib, Main}, window) {
 // queue is empty, which a key bound to a private character tells.
 var Typist = class {
     constructor(modules) {
-        const {Clutter, GLib, Meta, Shell, Main} = modules;
+        const {Clutter, GLib} = modules;
         this._m = modules;
         this._seat = Clutter.get_default_backend().get_default_seat();
         this._device = this._seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
@@ -194,12 +194,7 @@ var Typist = class {
         this._drainWaiters = [];
         this._busy = Promise.resolve();
 
-        this._sentinelAction = global.display.grab_accelerator(keysymName(SENTINEL_CODEPOINT),
-            Meta.KeyBindingFlags.NONE);
-        if (this._sentinelAction) {
-            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(this._sentinelAction),
-                Shell.ActionMode.ALL);
-        }
+        this._sentinelAction = 0;
         this._acceleratorId = global.display.connect('accelerator-activated', (display, action) => {
             if (action === this._sentinelAction)
                 this._drainWaiters.splice(0).forEach(resolve => resolve(true));
@@ -214,8 +209,6 @@ var Typist = class {
         this._restoreNow();
         global.backend.disconnect(this._groupId);
         global.display.disconnect(this._acceleratorId);
-        if (this._sentinelAction)
-            global.display.ungrab_accelerator(this._sentinelAction);
         this._drainWaiters.splice(0).forEach(resolve => resolve(false));
         this._device = null;
     }
@@ -304,12 +297,29 @@ var Typist = class {
             if (this._capsWasOn)
                 this._tapCapsLock();
         }
+        // Ours comes first: clients that lose track of the locked group
+        // fall back to the first one.
         const user = this._userLayout();
         this._ownChange = true;
-        global.backend.set_keymap(`${user.layout},${LAYOUT_NAME}`, `${user.variant},`, user.options);
-        global.backend.lock_layout_group(1);
+        global.backend.set_keymap(`${LAYOUT_NAME},${user.layout}`, `,${user.variant}`, user.options);
+        global.backend.lock_layout_group(0);
         this._ownChange = false;
         this._slots = slots;
+        if (first)
+            this._grabSentinel();
+    }
+
+    // The shell binds a key symbol to the keys that carry it in the keymap
+    // of the moment, so the sentinel can be bound only while ours is it.
+    _grabSentinel() {
+        const {Meta, Shell, Main} = this._m;
+        this._sentinelAction = global.display.grab_accelerator(keysymName(SENTINEL_CODEPOINT),
+            Meta.KeyBindingFlags.NONE);
+        if (!this._sentinelAction) {
+            this._restoreNow();
+            throw new Error('the shell does not let us watch its key queue');
+        }
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(this._sentinelAction), Shell.ActionMode.ALL);
     }
 
     _userLayout() {
@@ -328,6 +338,9 @@ var Typist = class {
         if (!this._slots)
             return;
         this._slots = null;
+        if (this._sentinelAction)
+            global.display.ungrab_accelerator(this._sentinelAction);
+        this._sentinelAction = 0;
         const manager = this._m.KeyboardManager.getKeyboardManager();
         this._ownChange = true;
         manager._currentKeymap = null;
@@ -362,8 +375,8 @@ var Typist = class {
     // queue, false when that was not seen in time.
     _drain() {
         const {GLib} = this._m;
-        if (!this._sentinelAction || !this._slots)
-            return Promise.resolve(true);
+        if (!this._sentinelAction)
+            return Promise.resolve(!this._slots);
         return new Promise(resolve => {
             let timeoutId = 0;
             const done = ok => {
