@@ -192,6 +192,7 @@ var Typist = class {
         this._userChangedLayout = false;
         this._ownChange = false;
         this._drainWaiters = [];
+        this._keysQueued = 0; // since the queue was last seen empty
         this._busy = Promise.resolve();
 
         this._sentinelAction = 0;
@@ -357,6 +358,7 @@ var Typist = class {
 
     _press(strokes) {
         const {Clutter, GLib} = this._m;
+        this._keysQueued += strokes.length;
         for (const {keysym} of strokes) {
             const time = GLib.get_monotonic_time();
             this._device.notify_keyval(time, keysym, Clutter.KeyState.PRESSED);
@@ -377,16 +379,19 @@ var Typist = class {
         const {GLib} = this._m;
         if (!this._sentinelAction)
             return Promise.resolve(!this._slots);
+        // The shell handles a few thousand keys a second, less when busy.
+        const timeoutMs = DRAIN_TIMEOUT_MS + this._keysQueued * DRAIN_MS_PER_KEY;
         return new Promise(resolve => {
             let timeoutId = 0;
             const done = ok => {
                 if (timeoutId)
                     GLib.source_remove(timeoutId);
                 timeoutId = 0;
+                this._keysQueued = 0;
                 resolve(ok);
             };
             this._drainWaiters.push(done);
-            timeoutId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, DRAIN_TIMEOUT_MS, () => {
+            timeoutId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, timeoutMs, () => {
                 timeoutId = 0;
                 const i = this._drainWaiters.indexOf(done);
                 if (i >= 0)
@@ -404,6 +409,7 @@ var UNICODE_KEYSYM = 0x1000000;
 var SENTINEL_CODEPOINT = 0x10fffd;
 var EVDEV_KEY_CAPSLOCK = 58;
 var DRAIN_TIMEOUT_MS = 5000;
+var DRAIN_MS_PER_KEY = 2;
 var KEYSYM_RETURN = 0xff0d;
 var KEYSYM_TAB = 0xff09;
 var KEYSYM_SPACE = 0x20;

@@ -40,6 +40,16 @@ grep -q '^export {TavixService};' "$module/service.js" || fail "the module build
 # Both builds run the same service code.
 [[ "$(grep -v '^export ' "$module/service.js")" == "$(cat "$legacy/service.js")" ]] || fail "the builds' service code differs"
 
+# Where node is at hand, each build parses as the kind of code its shells
+# load.
+if command -v node >/dev/null; then
+    for file in extension.js service.js; do
+        node --check "$legacy/$file" || fail "the script build's $file does not parse as a script"
+        cp "$module/$file" "$work/$file.mjs"
+        node --check "$work/$file.mjs" || fail "the module build's $file does not parse as a module"
+    done
+fi
+
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 installed="$work/stage/usr/share/gnome-shell/extensions/$uuid"
 for file in metadata.json extension.js service.js; do
