@@ -14,7 +14,7 @@ gnome_call() {
     local method=$1
     shift
     gnome_as_user gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell \
-        --method "io.github.tavix.Shell1.$method" "$@"
+        --timeout 300 --method "io.github.tavix.Shell1.$method" "$@"
 }
 
 gnome_set() { gnome_as_user gsettings set "$@"; }
