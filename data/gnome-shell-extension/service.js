@@ -193,6 +193,7 @@ var Typist = class {
         this._ownChange = false;
         this._drainWaiters = [];
         this._keysQueued = 0; // since the queue was last seen empty
+        this._idleRestoreId = 0;
         this._busy = Promise.resolve();
 
         this._sentinelAction = 0;
@@ -207,6 +208,7 @@ var Typist = class {
     }
 
     destroy() {
+        this._cancelIdleRestore();
         this._restoreNow();
         global.backend.disconnect(this._groupId);
         global.display.disconnect(this._acceleratorId);
@@ -222,10 +224,30 @@ var Typist = class {
     }
 
     type(text) {
-        return this._serial(() => this._type(text));
+        this._cancelIdleRestore();
+        return this._serial(() => this._type(text)).finally(() => this._restoreWhenIdle());
+    }
+
+    // A caller that went away mid-delivery must not leave the user with
+    // our keymap.
+    _restoreWhenIdle() {
+        const {GLib} = this._m;
+        this._cancelIdleRestore();
+        this._idleRestoreId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, IDLE_RESTORE_MS, () => {
+            this._idleRestoreId = 0;
+            this.restore().catch(logError);
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    _cancelIdleRestore() {
+        if (this._idleRestoreId)
+            this._m.GLib.source_remove(this._idleRestoreId);
+        this._idleRestoreId = 0;
     }
 
     restore() {
+        this._cancelIdleRestore();
         return this._serial(async () => {
             if (this._slots)
                 await this._drain();
@@ -410,6 +432,8 @@ var SENTINEL_CODEPOINT = 0x10fffd;
 var EVDEV_KEY_CAPSLOCK = 58;
 var DRAIN_TIMEOUT_MS = 5000;
 var DRAIN_MS_PER_KEY = 2;
+// Batches of one delivery follow each other within milliseconds.
+var IDLE_RESTORE_MS = 3000;
 var KEYSYM_RETURN = 0xff0d;
 var KEYSYM_TAB = 0xff09;
 var KEYSYM_SPACE = 0x20;
