@@ -12,7 +12,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "types HTML into it: give it the editor window's title, and each button\n"
   "builds a piece of HTML (a tag pair, an attribute, an entity, a list, a\n"
   "table, a document skeleton) and types it at the editor's caret. Each user\n"
-  "keeps a library of their own tags. Needs an X11 session.")
+  "keeps a library of their own tags. Works in X11 sessions, on wlroots\n"
+  "Wayland desktops, and on GNOME under Wayland through the GNOME Shell\n"
+  "extension it ships (enable it once after logging in again).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,5 +1,6 @@
 // Chooses the delivery backend for the desktop the program runs on.
 
+#include "platform/gnome/gnomedelivery.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
 #include "platform/x11/x11delivery.h"
@@ -7,9 +8,9 @@
 #ifdef TAVIX_WAYLAND
 #include "platform/wayland/waylanddelivery.h"
 #include "platform/wayland/waylandsession.h"
+#endif
 
 #include <QGuiApplication>
-#endif
 
 // Last: Xlib's macros would break Qt's headers.
 #include "platform/x11/x11connection.h"
@@ -49,17 +50,20 @@ void choosePlatformBeforeQt()
 {
     X11::X11Connection::prepareForThreads();
     // Falls back to X11 where Qt has no Wayland plugin.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && waylandDelivers())
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (Gnome::runsOnGnomeWayland() || waylandDelivers()))
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 }
 
 std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
 {
+    const QString appId
+        = QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("tavix") : QGuiApplication::desktopFileName();
+    // Only the shell reaches windows there, XWayland's included.
+    if (Gnome::runsOnGnomeWayland())
+        return std::make_unique<Gnome::GnomeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
 #ifdef TAVIX_WAYLAND
-    if (Wayland::compositorLetsUsType()) {
-        const QString appId = QGuiApplication::desktopFileName();
-        return std::make_unique<Wayland::WaylandDelivery>(appId.isEmpty() ? QStringLiteral("tavix") : appId);
-    }
+    if (Wayland::compositorLetsUsType())
+        return std::make_unique<Wayland::WaylandDelivery>(appId);
 #endif
     if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return std::make_unique<UnsupportedDesktop>();

@@ -13,6 +13,8 @@ trap 'echo "FAIL: \"$BASH_COMMAND\" failed (status $?) at ${BASH_SOURCE[0]##*/}:
 E2E_PIDS=()
 E2E_DIR=""
 E2E_RUNTIME_DIR=""
+# More folders of the run, outside E2E_DIR (sockets want short paths).
+E2E_EXTRA_DIRS=()
 
 # Client area of the main window and the tab control's place in it, in
 # twips; the X server runs at 96 DPI, so 15 twips make one pixel.
@@ -92,7 +94,7 @@ e2e_cleanup() {
     wait 2>/dev/null || true
     [[ -z "$E2E_RUNTIME_DIR" ]] || rm -rf "$E2E_RUNTIME_DIR"
     if [[ -n "$E2E_DIR" && "${E2E_KEEP:-0}" != 1 ]]; then
-        rm -rf "$E2E_DIR"
+        rm -rf "$E2E_DIR" "${E2E_EXTRA_DIRS[@]}"
     elif [[ -n "$E2E_DIR" ]]; then
         echo "kept $E2E_DIR" >&2
     fi

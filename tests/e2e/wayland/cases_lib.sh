@@ -1,5 +1,6 @@
-# The texts the Wayland end-to-end tests deliver and expect, and the
-# program started as the session's user. Sourced after sway_start.
+# The texts the Wayland end-to-end tests deliver and expect, the checks of
+# what arrived, and the program started as the session's user. Sourced
+# after sway_start (or, for the texts and checks, anywhere).
 
 # Characters of a user tag that no layout types as they are.
 unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class="x">Grüße</p>\r\n\t<td>%+^~{}[]</td>'
@@ -11,6 +12,26 @@ as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
 # callers drop by reading it through $(...)).
 golden_new_html="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)/new-html.txt"
 new_html_saved() { cat "$golden_new_html"; }
+
+# Waits until the file holds exactly the expected text; fails with both
+# texts shown otherwise.
+expect_file() {
+    local file=$1 expected=$2 what=$3
+    local deadline=$((SECONDS + 15))
+    while [[ "$(cat "$file")" != "$expected" ]]; do
+        if ((SECONDS >= deadline)); then
+            printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
+            e2e_fail "$what"
+        fi
+        sleep 0.1
+    done
+    e2e_log "ok: $what"
+}
+
+expect_result() {
+    local output=$1 pattern=$2 what=$3
+    [[ "$output" =~ $pattern ]] || e2e_fail "$what: driver said: $output"
+}
 
 # A copy of the program with its database, both the session user's, started
 # as a native Wayland client; its window is never offered as a target. An

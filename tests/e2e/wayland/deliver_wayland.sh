@@ -17,26 +17,6 @@ e2e_begin
 SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
 sway_start
 
-# Waits until the file holds exactly the expected text; fails with both
-# texts shown otherwise.
-expect_file() {
-    local file=$1 expected=$2 what=$3
-    local deadline=$((SECONDS + 15))
-    while [[ "$(cat "$file")" != "$expected" ]]; do
-        if ((SECONDS >= deadline)); then
-            printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
-            e2e_fail "$what"
-        fi
-        sleep 0.1
-    done
-    e2e_log "ok: $what"
-}
-
-expect_result() {
-    local output=$1 pattern=$2 what=$3
-    [[ "$output" =~ $pattern ]] || e2e_fail "$what: driver said: $output"
-}
-
 # The program itself runs as a native Wayland client there, and its own
 # window is never offered as a target.
 [[ "$(sway_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland in sway"

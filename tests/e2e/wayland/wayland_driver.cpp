@@ -4,14 +4,15 @@
 //
 //   wayland_driver platform
 //   wayland_driver titles
-//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND]
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
 //
 // TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
-// reports at least TYPED characters arrived, before it types on.
+// reports at least TYPED characters arrived, before it types on; with
+// --stop-at, the user asks to stop from then on.
 // "ctrl" presses Control and the letter on the active window.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
 // and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
@@ -36,13 +37,16 @@ namespace {
 
 class CommandAtProgress final : public Tavix::DeliveryMonitor {
 public:
-    CommandAtProgress(qsizetype at_, QByteArray command_)
+    CommandAtProgress(qsizetype at_, QByteArray command_, qsizetype stopAt_)
         : at(at_)
         , command(std::move(command_))
+        , stopAt(stopAt_)
     {
     }
+    bool stopRequested() override { return stopAt >= 0 && lastTyped >= stopAt; }
     void progressed(qsizetype typed) override
     {
+        lastTyped = typed;
         // The backend reports before each batch, the first right before
         // its first key.
         if (!firstKeyTold) {
@@ -60,13 +64,16 @@ public:
 private:
     qsizetype at;
     QByteArray command;
+    qsizetype stopAt;
+    qsizetype lastTyped = 0;
     bool firstKeyTold = false;
 };
 
 int usage()
 {
     std::fprintf(stderr,
-        "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND]\n"
+        "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND] "
+        "[--stop-at TYPED]\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -135,12 +142,20 @@ int main(int argc, char *argv[])
     const qsizetype i = source->second;
     qsizetype at = 0;
     QByteArray command;
-    if (i + 2 < args.size() && args[i] == QLatin1String("--at")) {
-        at = args[i + 1].toLongLong();
-        command = args[i + 2].toUtf8();
+    qsizetype stopAt = -1;
+    for (qsizetype option = i; option + 1 < args.size(); option += 2) {
+        if (args[option] == QLatin1String("--at") && option + 2 < args.size()) {
+            at = args[option + 1].toLongLong();
+            command = args[option + 2].toUtf8();
+            ++option;
+        } else if (args[option] == QLatin1String("--stop-at")) {
+            stopAt = args[option + 1].toLongLong();
+        } else {
+            return usage();
+        }
     }
 
-    CommandAtProgress monitor(at, command);
+    CommandAtProgress monitor(at, command, stopAt);
     std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     std::fflush(stderr);
     QElapsedTimer timer;

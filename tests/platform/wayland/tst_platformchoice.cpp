@@ -23,6 +23,8 @@ private slots:
     {
         qunsetenv("DISPLAY");
         qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("XDG_SESSION_TYPE");
         // A compositor socket name where none listens.
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         qputenv("WAYLAND_DISPLAY", "wayland-nobody-here");
@@ -32,13 +34,36 @@ private slots:
     {
         const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
         NeverStops monitor;
-        const DeliveryResult result = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
+        const DeliveryResult result
+            = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
         QCOMPARE(result.error, DeliveryError::NoDisplay);
         QCOMPARE(result.typedCharacters, 0);
         QVERIFY(!delivery->limitation().isEmpty());
         QCOMPARE(result.detail, delivery->limitation());
         QVERIFY(delivery->limitation().contains(QLatin1String("sway")));
         QVERIFY(delivery->windowTitles().isEmpty());
+    }
+
+    // Without the extension, every delivery says how to enable it.
+    void gnomeWithoutItsExtensionSaysHowToEnableIt()
+    {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.filePath(QStringLiteral("no-bus")).toLocal8Bit());
+        const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
+        NeverStops monitor;
+        const DeliveryResult result
+            = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
+        QCOMPARE(result.error, DeliveryError::NoDisplay);
+        QCOMPARE(result.typedCharacters, 0);
+        QVERIFY(result.detail.contains(QLatin1String("gnome-extensions enable tavix@tavix.github.io")));
+        QVERIFY(result.detail.contains(QLatin1String("log out and in again")));
+        QCOMPARE(delivery->limitation(), result.detail);
+        QVERIFY(delivery->windowTitles().isEmpty());
+        choosePlatformBeforeQt();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     void withAnXServerBesideItX11IsUsed()

@@ -1,0 +1,148 @@
+#include "platform/gnome/gnomedelivery.h"
+
+#include "platform/gnome/gnomeshellbridge.h"
+#include "platform/gnome/gnometext.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QThread>
+
+namespace Tavix::Gnome {
+
+namespace {
+
+constexpr char ServiceName[] = "io.github.tavix.Shell";
+constexpr int FocusPollMs = 10;
+// Keys per call: each call returns once the shell has handed them on, so
+// this is how far Stop and a moved focus can lag behind.
+constexpr qsizetype KeysPerBatch = 400;
+
+bool extensionAnswers()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(QLatin1String(ServiceName));
+}
+
+class GnomeSession final : public DesktopSession {
+public:
+    GnomeSession(quint32 ownPid_, const QString &ownAppId_)
+        : ownPid(ownPid_)
+        , ownAppId(ownAppId_)
+    {
+    }
+    // The user's keymap goes back however the delivery ends.
+    ~GnomeSession() override
+    {
+        if (typing)
+            shell.restoreKeyboard();
+    }
+    GnomeSession(const GnomeSession &) = delete;
+    GnomeSession &operator=(const GnomeSession &) = delete;
+
+    WindowList windows() override
+    {
+        WindowList list;
+        const std::optional<std::vector<ShellWindow>> windows = shell.listWindows();
+        if (!windows) {
+            list.failure = extensionMissingText();
+            return list;
+        }
+        for (const ShellWindow &window : *windows)
+            if (window.pid != ownPid && window.appId != ownAppId)
+                list.windows.push_back({ window.id, window.title, true });
+        return list;
+    }
+
+    StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
+    {
+        if (shell.focusedWindow() != window && !shell.activate(window) && !shell.lastError().isEmpty())
+            return { shell.lastError() };
+        QDeadlineTimer deadline(limit);
+        while (shell.focusedWindow() != window) {
+            if (deadline.hasExpired())
+                return { QStringLiteral("the window did not take the focus") };
+            QThread::msleep(FocusPollMs);
+        }
+        return {};
+    }
+
+    StepOutcome checkFocus(WindowId window) override
+    {
+        if (shell.focusedWindow() == window)
+            return {};
+        return { shell.lastError().isEmpty() ? QStringLiteral("the window lost the focus") : shell.lastError() };
+    }
+
+    StepOutcome beginTyping(const QString &whole) override
+    {
+        text = whole;
+        typing = true;
+        return {};
+    }
+
+    BatchReady nextBatch(qsizetype begin, const StopProbe &) override
+    {
+        return { batchEnd(text, begin, KeysPerBatch), false, {} };
+    }
+
+    StepOutcome sendBatch(const TextBatch &batch) override
+    {
+        if (shell.typeBatch(shellKeys(batch.text)))
+            return {};
+        return { shell.lastError() };
+    }
+
+    StepOutcome endTyping() override
+    {
+        typing = false;
+        if (shell.restoreKeyboard())
+            return {};
+        return { shell.lastError() };
+    }
+
+private:
+    GnomeShellBridge shell;
+    quint32 ownPid;
+    QString ownAppId;
+    QString text;
+    bool typing = false;
+};
+
+} // namespace
+
+bool runsOnGnomeWayland()
+{
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland")
+        || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
+    return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
+QString extensionMissingText()
+{
+    return QStringLiteral("Under GNOME on Wayland, Tavix HTML types through its GNOME Shell extension, which is not "
+                          "running. Enable it with the command\n    gnome-extensions enable %1\nIf Tavix HTML was "
+                          "installed since you logged in, log out and in again first: GNOME Shell finds new "
+                          "extensions only when it starts.")
+        .arg(QLatin1String(ExtensionUuid));
+}
+
+GnomeBackend::GnomeBackend(quint32 ownPid_, QString ownAppId_)
+    : ownPid(ownPid_)
+    , ownAppId(std::move(ownAppId_))
+{
+}
+
+OpenedSession GnomeBackend::open()
+{
+    if (!extensionAnswers())
+        return { nullptr, extensionMissingText() };
+    return { std::make_unique<GnomeSession>(ownPid, ownAppId), {} };
+}
+
+QString GnomeBackend::limitation() const { return extensionAnswers() ? QString() : extensionMissingText(); }
+
+} // namespace Tavix::Gnome

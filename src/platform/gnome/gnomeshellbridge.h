@@ -1,0 +1,46 @@
+#pragma once
+// The calls into the program's GNOME Shell extension, over the session bus:
+// the shell alone can list, activate and type into windows under GNOME on
+// Wayland, so the extension does that on our behalf. One blocking call per
+// method; usable from any thread.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace Tavix::Gnome {
+
+// The extension's identity, as its installation and the user see it.
+inline constexpr char ExtensionUuid[] = "tavix@tavix.github.io";
+
+struct ShellWindow {
+    quint64 id = 0;
+    QString title;
+    QString appId;
+    quint32 pid = 0;
+    bool focused = false;
+};
+
+class GnomeShellBridge {
+public:
+    // Top-level windows bottom to top; nothing when the extension does not
+    // answer.
+    std::optional<std::vector<ShellWindow>> listWindows();
+    // True when the window holds the focus afterwards.
+    bool activate(quint64 windowId);
+    // 0 when no window holds the focus or the extension does not answer.
+    quint64 focusedWindow();
+    // Types text (LF for Enter, Tab, printable characters) into the focused
+    // window; returns once the shell has handed its keys on.
+    bool typeBatch(const QString &text);
+    // Puts the user's keymap back once every key sent has been handed on.
+    bool restoreKeyboard();
+
+    // Why the last call failed, in the extension's or the bus's words.
+    QString lastError() const { return error; }
+
+private:
+    QString error;
+};
+
+} // namespace Tavix::Gnome
