@@ -38,8 +38,12 @@ mousepad_case() {
     local pid
     pid=$(e2e_last_pid)
     e2e_wait_for 20 "mousepad titled $title" sway_has_title "$title"
-    sway_windows | grep -qxF $'mousepad\t'"$title" \
-        || e2e_fail "mousepad is not a native Wayland window: $(sway_windows)"
+    # Its app id may come a moment after its title.
+    local deadline=$((SECONDS + 10))
+    until sway_windows | grep -qxF $'mousepad\t'"$title"; do
+        ((SECONDS < deadline)) || e2e_fail "mousepad is not a native Wayland window: $(sway_windows)"
+        sleep 0.1
+    done
 
     focus_tavix
     local output
