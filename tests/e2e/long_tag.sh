@@ -73,10 +73,10 @@ tavix_set_title "$EDITOR_TITLE"
 setxkbmap "$layout"
 keyboard_before=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)
 tavix_show_tab 1
-# Paste by its shortcut, as a user at the keyboard does: on a layout
-# without Latin letters xdotool binds the p for a moment, and the editor is
-# still busy with that change of the keyboard map when the tool turns to it.
-xdotool key alt+p
+# Paste by its button: a shortcut that xdotool types on a layout without
+# Latin letters binds the letter for a moment, and a Qt program that reads
+# the key after it was unbound again sees no shortcut at all.
+tavix_click_user_tags 1320 2640
 e2e_wait_quiet "$TAVIX_PID" >/dev/null
 e2e_window_exists "Tag Error" && e2e_fail "$editor: the tool reported a delivery error"
 [[ "$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)" == "$keyboard_before" ]] \
