@@ -1,5 +1,8 @@
 #include "platform/x11/x11connection.h"
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
 #include <mutex>
 #include <vector>
 
@@ -24,6 +27,30 @@ OpenConnections &openConnections()
     return open;
 }
 
+// Xlib and its extension libraries keep process-wide lists of displays per
+// extension, filled when a display first uses an extension and emptied when
+// it closes, and not every step of that holds their own lock: two threads
+// opening and closing connections at once corrupted the heap. So connections
+// are opened (with every extension we use set up) and closed one at a time;
+// afterwards each is used freely on its own thread.
+std::mutex &lifecycleMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool queryXTest(Display *dpy)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(dpy, &event, &error, &major, &minor);
+}
+
+void setUpXkb(Display *dpy)
+{
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    XkbQueryExtension(dpy, &opcode, &event, &error, &major, &minor);
+}
+
 } // namespace
 
 void X11Connection::prepareForThreads() { XInitThreads(); }
@@ -37,10 +64,14 @@ std::unique_ptr<X11Connection> X11Connection::open()
         open.previousErrorHandler = XSetErrorHandler(&X11Connection::onError);
         open.previousIOErrorHandler = XSetIOErrorHandler(&X11Connection::onIOError);
     });
+    const std::lock_guard lifecycle(lifecycleMutex());
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    return std::unique_ptr<X11Connection>(new X11Connection(display));
+    auto connection = std::unique_ptr<X11Connection>(new X11Connection(display));
+    connection->xtest = queryXTest(display);
+    setUpXkb(display);
+    return connection;
 }
 
 X11Connection::X11Connection(Display *display)
@@ -64,6 +95,7 @@ X11Connection::~X11Connection()
         std::erase(open.connections, this);
     }
     // A dead connection is closed as well: XCloseDisplay only frees it then.
+    const std::lock_guard lifecycle(lifecycleMutex());
     XCloseDisplay(dpy);
 }
 

@@ -2,9 +2,9 @@
 // Our own connection to the X server, separate from the toolkit's. X errors
 // on it are recorded instead of ending the process, and a lost connection
 // makes lost() true instead of exiting; every step checks it and gives up.
-// Connections may be opened, used and closed on several threads at once
-// (the window lists titles while a delivery types on a worker), each one
-// used by one thread at a time.
+// Connections may be used on several threads at once (the window lists
+// titles while a delivery types on a worker), each one by one thread at a
+// time; opening and closing them is serialised (see the .cpp).
 
 // Qt's headers go first: Xlib's macros would break them.
 #include <QString>
@@ -30,6 +30,9 @@ public:
     Window root() const { return DefaultRootWindow(dpy); }
     Atom atom(const char *name) const { return XInternAtom(dpy, name, False); }
 
+    // Whether the server fakes input for us; asked once, when opened.
+    bool hasXTest() const { return xtest; }
+
     bool lost() const { return connectionLost; }
     // The error code of the last failed request since the previous call, 0 if
     // none; waits for the server to answer everything sent so far.
@@ -42,6 +45,7 @@ private:
     static void onIOExit(Display *display, void *self);
 
     Display *dpy = nullptr;
+    bool xtest = false;
     std::atomic<bool> connectionLost { false };
     std::atomic<int> lastError { 0 };
 };

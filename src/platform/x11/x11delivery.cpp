@@ -25,12 +25,6 @@ constexpr int MaxReplans = 20;
 
 const QString ConnectionLost = QStringLiteral("connection to the display lost");
 
-bool hasXTest(Display *dpy)
-{
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XTestQueryExtension(dpy, &event, &error, &major, &minor);
-}
-
 // An unmapped window of ours, for server timestamps.
 class HelperWindow {
 public:
@@ -202,7 +196,7 @@ OpenedSession X11Backend::open()
     std::unique_ptr<X11Connection> connection = X11Connection::open();
     if (!connection)
         return { nullptr, QStringLiteral("cannot open the X display") };
-    if (!hasXTest(connection->display()))
+    if (!connection->hasXTest())
         return { nullptr, QStringLiteral("the X server has no XTEST extension") };
     if (!hasXkb(connection->display()))
         return { nullptr, QStringLiteral("the X server has no XKEYBOARD extension") };
