@@ -255,12 +255,18 @@ void TargetPacer::waitUntilSettled()
     }
     // The server has passed our keys on; the client sleeps only once it has
     // read and handled them all. A runnable client the scheduler has not
-    // yet reached counts as busy.
+    // yet reached counts as busy. A client also sleeps while it waits for
+    // the server, fetching the new keyboard map: on a loaded machine that
+    // wait outlasts any fixed span. So each probe first takes a round trip
+    // of our own, which the server answers only after it has served what
+    // was queued before it, the client's request included; the client
+    // then wakes with the reply and counts as busy again.
     const auto deadline = std::chrono::steady_clock::now() + IdlePatience;
     long long before = -1;
     int still = 0;
     while (still < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(IdleProbe);
+        XSync(connection.display(), False);
         const long long now = idleCpuNanoseconds(clientPid);
         still = now >= 0 && now == before ? still + 1 : 0;
         before = now;
