@@ -813,11 +813,6 @@ void TestX11Delivery::errorsStayWithTheirConnection()
 // a delivery types on the worker, and windows come and go meanwhile.
 void TestX11Delivery::listsTitlesWhileDeliveringOnAnotherThread()
 {
-    // Still corrupts the heap in about one run of three (seen with glibc's
-    // "corrupted double-linked list"): a fault not found yet, somewhere in
-    // Xlib use across threads. Run it by hand until it is.
-    if (qEnvironmentVariableIsEmpty("TAVIX_THREAD_STRESS"))
-        QSKIP("heap corruption under investigation; set TAVIX_THREAD_STRESS=1 to run");
     typeAndExpect(QString(), QString()); // the terminal is up
     const WithoutOwnConnection alone(x);
     std::atomic<bool> done { false };
