@@ -1,4 +1,4 @@
-#include "platform/wayland/clientbacklog.h"
+#include "platform/shared/clientbacklog.h"
 
 #include <QDir>
 #include <QFile>
