@@ -29,7 +29,7 @@ kde_driver() { kde_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
 
 # Editors on empty files of their own (so saving needs no dialog).
 user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
-title_of() { kde_windows | awk -F'\t' -v app="$1" '$1 == app { print $3; exit }'; }
+title_of() { kde_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $3; exit }'; }
 qt_file="$E2E_DIR/qt.txt"
 gtk_file="$E2E_DIR/gtk.txt"
 user_file "$qt_file"
@@ -37,9 +37,9 @@ user_file "$gtk_file"
 e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland featherpad "$qt_file"
 e2e_wait_for 20 "featherpad" eval '[[ -n "$(title_of featherpad)" ]]'
 e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$gtk_file"
-e2e_wait_for 20 "mousepad" eval '[[ -n "$(title_of org.xfce.mousepad)" ]]'
+e2e_wait_for 20 "mousepad" eval '[[ -n "$(title_of mousepad)" ]]'
 qt_title=$(title_of featherpad)
-gtk_title=$(title_of org.xfce.mousepad)
+gtk_title=$(title_of mousepad)
 e2e_log "editors: '$qt_title' and '$gtk_title'"
 kde_driver titles | grep -qxF "$qt_title" || e2e_fail "featherpad is not among the window titles"
 
@@ -96,6 +96,14 @@ expect_result "$output" '^error=5 typed=0 .*中 \(U\+4E2D\), 文 \(U\+6587\), ü
 [[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "a refused text moved the focus"
 e2e_log "ok: a character no layout has is refused before typing"
 
+# The first N characters (as the program counts them: UTF-16 units) of a
+# file, as an editor saves them.
+first_characters() {
+    python3 -c 'import sys
+units = open(sys.argv[1], encoding="utf-8", newline="").read().encode("utf-16-le")[:2 * int(sys.argv[2])]
+sys.stdout.write(units.decode("utf-16-le").replace("\r", "\n"))' "$1" "$2"
+}
+
 # Stop after 500 characters: within a batch, exactly what was typed
 # arrived, and the layout is the user's again although the text stopped
 # inside a Cyrillic word.
@@ -108,7 +116,7 @@ expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 500 && typed < 2900)) || e2e_fail "typed=$typed after Stop at 500"
 kde_tool ctrl s
-expect_file "$qt_file" "$(head -c "$typed" "$E2E_DIR/long.txt" | python3 -c 'import sys; sys.stdout.write(sys.stdin.buffer.read().decode("utf-8", "ignore"))' | tr '\r' '\n')" \
+expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
     "Stop after $typed characters, exactly those arrived"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after Stop"
 
@@ -120,11 +128,11 @@ output=$(kde_driver deliver "$qt_title" --file "$E2E_DIR/long.txt" --at 300 "$KD
 expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 300 && typed < 2900)) || e2e_fail "typed=$typed after the focus moved at 300"
-[[ "$(title_of org.xfce.mousepad)" == "$gtk_title" ]] || e2e_fail "keys went into mousepad: $(title_of org.xfce.mousepad)"
+[[ "$(title_of mousepad)" == "$gtk_title" ]] || e2e_fail "keys went into mousepad: $(title_of mousepad)"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the focus moved"
-kde_tool activate "$qt_title"
+kde_tool activate "*$qt_title" # unsaved
 kde_tool ctrl s
-expect_file "$qt_file" "$(python3 -c 'import sys; t = open(sys.argv[1], encoding="utf-8").read()[:int(sys.argv[2])]; sys.stdout.write(t.replace("\r", "\n"))' "$E2E_DIR/long.txt" "$typed")" \
+expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
     "focus moved after $typed characters, exactly those arrived"
 
 # de alone: z and y swapped, the third level for @, € and the brackets.
@@ -156,14 +164,18 @@ kde_tool key Escape # the completion list
 kde_tool key Tab
 kde_tool key Right # "User Tags"
 kde_tool alt p
-kde_tool activate "$gtk_title" # waits until the delivery gave the editor the focus
-e2e_wait_for 20 "the user tag to arrive" eval '[[ "$(title_of org.xfce.mousepad)" != "$gtk_title" ]]'
-sleep 1
+e2e_wait_for 20 "the user tag to arrive" eval '[[ "$(title_of mousepad)" == "*$gtk_title" ]]'
+# Saved again until the whole tag is there: control+s may come before its
+# last keys.
+expected=$(as_saved "$tag")
+for _ in $(seq 20); do
+    kde_tool ctrl s
+    sleep 0.3
+    [[ "$(cat "$gtk_file")" == "$expected" ]] && break
+done
+expect_file "$gtk_file" "$expected" "a user tag pasted through the program's window"
 ! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
-[[ "$(kde_active_title)" == "*$gtk_title" || "$(kde_active_title)" == "$(title_of org.xfce.mousepad)" ]] \
-    || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
-kde_tool ctrl s
-expect_file "$gtk_file" "$(as_saved "$tag")" "a user tag pasted through the program's window"
+[[ "$(kde_active_title)" == "$gtk_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
 
 # A program KWin has no desktop entry for gets no fake input: every
 # delivery says why and what to do.

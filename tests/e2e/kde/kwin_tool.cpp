@@ -35,21 +35,21 @@ std::optional<std::vector<ScriptWindow>> windows(KWinScripting &scripting)
     return answer ? parseWindowList(*answer) : std::nullopt;
 }
 
+// Tries for 5 s: a title may change for a moment (an editor marks unsaved
+// text in it).
 int activate(KWinScripting &scripting, const QString &title)
 {
-    const auto list = windows(scripting);
-    if (!list)
-        return 1;
-    for (const ScriptWindow &window : *list) {
-        if (window.title != title)
-            continue;
-        for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto list = windows(scripting);
+        for (const ScriptWindow &window : list.value_or(std::vector<ScriptWindow>())) {
+            if (window.title != title)
+                continue;
             const std::optional<QString> answer = scripting.run(
                 [&](const AnswerAddress &address) { return activateScript(scripting.api(), window.id, address); });
             if (answer && parseActiveWindow(*answer) == window.id)
                 return 0;
-            QThread::msleep(50);
         }
+        QThread::msleep(50);
     }
     return 1;
 }

@@ -56,6 +56,7 @@ private slots:
         QFETCH(QString, otherActive);
         const QString activate = activateScript(api, QStringLiteral("{abc}"), address);
         QVERIFY(activate.contains(list));
+        QVERIFY(listWindowsScript(api, address).contains(list));
         QVERIFY(activate.contains(active + QStringLiteral(" = windows[i]")));
         for (const QString &script : { activate, listWindowsScript(api, address), activeWindowScript(api, address) }) {
             QVERIFY(script.contains(active));
