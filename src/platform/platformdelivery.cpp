@@ -76,8 +76,7 @@ std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
     // KWin offers neither of the wlroots protocols; its own scripting and
     // fake input reach its windows, XWayland's included.
     if (Kde::runsOnPlasmaWayland())
-        return std::make_unique<Kde::KdeDelivery>(
-            quint32(QCoreApplication::applicationPid()), appId, QStringLiteral(TAVIX_INSTALLED_PROGRAM));
+        return std::make_unique<Kde::KdeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
     if (Wayland::compositorLetsUsType())
         return std::make_unique<Wayland::WaylandDelivery>(appId);
 #endif

@@ -9,6 +9,8 @@
 #include "platform/shared/sessiondesktop.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 #include <xkbcommon/xkbcommon.h>
@@ -260,19 +262,42 @@ private:
 
 bool runsOnPlasmaWayland() { return waylandSessionOf(QStringLiteral("KDE")); }
 
-QString fakeInputMissingText(const QString &installedProgram)
+QString fakeInputMissingText(const QString &programInEntry)
 {
+    if (programInEntry.isEmpty())
+        return QStringLiteral("Under KDE Plasma on Wayland, KWin lets a program type into other windows only when a "
+                              "desktop entry asks for that on its behalf, and none of Tavix HTML's is installed. "
+                              "Install Tavix HTML from its package (or with cmake --install), run kbuildsycoca5 "
+                              "(kbuildsycoca6 on Plasma 6) or log out and in again, and start it from the "
+                              "application menu.");
     return QStringLiteral("Under KDE Plasma on Wayland, KWin lets Tavix HTML type into other windows only when it "
-                          "runs as %1, the program its desktop entry names, and that entry is known to KWin. Start "
-                          "Tavix HTML from the application menu or as %1. If it was installed since you logged in, "
-                          "run kbuildsycoca5 (kbuildsycoca6 on Plasma 6), or log out and in again, first.")
-        .arg(installedProgram);
+                          "runs as %1, the program its desktop entry names. Start Tavix HTML from the application "
+                          "menu or as %1. If it was installed since you logged in, run kbuildsycoca5 (kbuildsycoca6 "
+                          "on Plasma 6), or log out and in again, first.")
+        .arg(programInEntry);
 }
 
-KdeBackend::KdeBackend(quint32 ownPid_, QString ownAppId_, QString installedProgram_)
+namespace {
+
+// The program the installed desktop entry for the app id names in Exec=.
+QString programInDesktopEntry(const QString &appId)
+{
+    QFile entry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, appId + QStringLiteral(".desktop")));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).section(u' ', 0, 0);
+    }
+    return {};
+}
+
+} // namespace
+
+KdeBackend::KdeBackend(quint32 ownPid_, QString ownAppId_)
     : ownPid(ownPid_)
     , ownAppId(std::move(ownAppId_))
-    , installedProgram(std::move(installedProgram_))
 {
 }
 
@@ -282,7 +307,7 @@ OpenedSession KdeBackend::open()
     if (!input)
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
     if (!input->offered())
-        return { nullptr, fakeInputMissingText(installedProgram) };
+        return { nullptr, fakeInputMissingText(programInDesktopEntry(ownAppId)) };
     std::unique_ptr<KWinScripting> scripting = KWinScripting::connect();
     if (!scripting)
         return { nullptr, QStringLiteral("KWin's scripting does not answer on the session bus") };
@@ -292,7 +317,7 @@ OpenedSession KdeBackend::open()
 QString KdeBackend::limitation() const
 {
     const std::unique_ptr<FakeInput> input = FakeInput::connect();
-    return input && !input->offered() ? fakeInputMissingText(installedProgram) : QString();
+    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(ownAppId)) : QString();
 }
 
 } // namespace Tavix::Kde

@@ -18,8 +18,8 @@ bool runsOnPlasmaWayland();
 class KdeBackend final : public DesktopBackend {
 public:
     // Windows of this process, or with this app id, are the program's own,
-    // never targets. installedProgram is the path the desktop entry names.
-    KdeBackend(quint32 ownPid, QString ownAppId, QString installedProgram);
+    // never targets; the app id names the desktop entry too.
+    KdeBackend(quint32 ownPid, QString ownAppId);
 
     OpenedSession open() override;
     QString limitation() const override;
@@ -27,18 +27,19 @@ public:
 private:
     quint32 ownPid;
     QString ownAppId;
-    QString installedProgram;
 };
 
 class KdeDelivery final : public DesktopDelivery {
 public:
-    KdeDelivery(quint32 ownPid, QString ownAppId, QString installedProgram)
-        : DesktopDelivery(std::make_unique<KdeBackend>(ownPid, std::move(ownAppId), std::move(installedProgram)))
+    KdeDelivery(quint32 ownPid, QString ownAppId)
+        : DesktopDelivery(std::make_unique<KdeBackend>(ownPid, std::move(ownAppId)))
     {
     }
 };
 
-// What the user reads when KWin does not offer its fake input to us.
-QString fakeInputMissingText(const QString &installedProgram);
+// What the user reads when KWin does not offer its fake input to us:
+// programInEntry is the program our desktop entry names, empty when no
+// entry is installed.
+QString fakeInputMissingText(const QString &programInEntry);
 
 } // namespace Tavix::Kde

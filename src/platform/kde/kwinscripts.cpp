@@ -53,18 +53,21 @@ KWinApi apiFromSupportInformation(const QString &information)
 
 QString listWindowsScript(KWinApi api, const AnswerAddress &answer)
 {
+    // In the order of KWin's stack where each window tells its place.
     return script(answer,
         QStringLiteral(
             "var active = %1;\n"
-            "var windows = workspace.stackingOrder;\n"
+            "var windows = %2;\n"
             "var rows = [];\n"
             "for (var i = 0; i < windows.length; ++i) {\n"
             "    var w = windows[i];\n"
             "    rows.push({ id: idOf(w), title: String(w.caption), pid: w.pid, app: String(w.resourceClass),\n"
-            "        active: w === active, normal: !!(w.normalWindow || w.dialog) });\n"
+            "        active: w === active, normal: !!(w.normalWindow || w.dialog),\n"
+            "        stack: typeof w.stackingOrder === \"number\" ? w.stackingOrder : i });\n"
             "}\n"
+            "rows.sort(function (a, b) { return a.stack - b.stack; });\n"
             "reply(rows);\n")
-            .arg(activeProperty(api)));
+            .arg(activeProperty(api), allWindows(api)));
 }
 
 QString activateScript(KWinApi api, const QString &windowId, const AnswerAddress &answer)
