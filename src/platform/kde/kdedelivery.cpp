@@ -19,10 +19,12 @@ namespace Tavix::Kde {
 
 namespace {
 
-// Keys between two round trips; where the editor's backlog is watched, a
-// batch fills a fifth of its socket, at a fixed pace batches are small so
-// that Stop and the focus are looked at often.
-constexpr std::size_t KeysPerWatchedBatch = 1024;
+// Keys between two round trips. KWin handles a whole batch before it reads
+// its other clients again, and an editor answers each key with requests of
+// its own: a batch must leave room for those in the editor's socket. At a
+// fixed pace batches are small so that Stop and the focus are looked at
+// often.
+constexpr std::size_t KeysPerWatchedBatch = 256;
 constexpr std::size_t KeysPerTimedBatch = 64;
 constexpr int FocusPollMs = 20;
 
@@ -282,8 +284,10 @@ namespace {
 // The program the installed desktop entry for the app id names in Exec=.
 QString programInDesktopEntry(const QString &appId)
 {
-    QFile entry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, appId + QStringLiteral(".desktop")));
-    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, appId + QStringLiteral(".desktop"));
+    QFile entry(path);
+    if (path.isEmpty() || !entry.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     while (!entry.atEnd()) {
         const QString line = QString::fromUtf8(entry.readLine()).trimmed();
