@@ -6,6 +6,7 @@
 #include "platform/x11/x11delivery.h"
 
 #ifdef TAVIX_WAYLAND
+#include "platform/kde/kdedelivery.h"
 #include "platform/wayland/waylanddelivery.h"
 #include "platform/wayland/waylandsession.h"
 #endif
@@ -35,6 +36,15 @@ public:
     }
 };
 
+bool onPlasmaWayland()
+{
+#ifdef TAVIX_WAYLAND
+    return Kde::runsOnPlasmaWayland();
+#else
+    return false;
+#endif
+}
+
 bool waylandDelivers()
 {
 #ifdef TAVIX_WAYLAND
@@ -50,7 +60,8 @@ void choosePlatformBeforeQt()
 {
     X11::X11Connection::prepareForThreads();
     // Falls back to X11 where Qt has no Wayland plugin.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (Gnome::runsOnGnomeWayland() || waylandDelivers()))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && (Gnome::runsOnGnomeWayland() || onPlasmaWayland() || waylandDelivers()))
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 }
 
@@ -62,6 +73,10 @@ std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
     if (Gnome::runsOnGnomeWayland())
         return std::make_unique<Gnome::GnomeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
 #ifdef TAVIX_WAYLAND
+    // KWin offers neither of the wlroots protocols; its own scripting and
+    // fake input reach its windows, XWayland's included.
+    if (Kde::runsOnPlasmaWayland())
+        return std::make_unique<Kde::KdeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
     if (Wayland::compositorLetsUsType())
         return std::make_unique<Wayland::WaylandDelivery>(appId);
 #endif

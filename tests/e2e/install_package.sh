@@ -74,6 +74,7 @@ dpkg -i "$deb" >"$E2E_DIR/dpkg.log" 2>&1 || {
     e2e_fail "dpkg -i failed"
 }
 desktop-file-validate /usr/share/applications/tavix.desktop || e2e_fail "desktop entry"
+grep -qx 'Exec=/usr/bin/tavix' /usr/share/applications/tavix.desktop || e2e_fail "the desktop entry names no /usr/bin/tavix"
 appstreamcli validate --no-net /usr/share/metainfo/io.github.tavix.TavixHtml.metainfo.xml || e2e_fail "metainfo"
 zcat /usr/share/man/man1/tavix.1.gz | grep -q '^\.TH TAVIX 1' || e2e_fail "man page"
 png_width() { echo $((16#$(od -An -j16 -N4 -tx1 "$1" | tr -d ' \n'))); }

@@ -9,6 +9,10 @@ for program in desktop-file-validate appstreamcli; do
         exit 77
     }
 done
-desktop-file-validate "$data/tavix.desktop"
+# The entry as an install writes it, Exec= the installed program.
+entry=$(mktemp -d)/tavix.desktop
+trap 'rm -rf "$(dirname "$entry")"' EXIT
+sed 's|@TAVIX_EXEC@|/usr/bin/tavix|' "$data/tavix.desktop.in" >"$entry"
+desktop-file-validate "$entry"
 appstreamcli validate --no-net "$data"/*.metainfo.xml
-grep -qx 'Categories=Development;WebDevelopment;' "$data/tavix.desktop"
+grep -qx 'Categories=Development;WebDevelopment;' "$entry"

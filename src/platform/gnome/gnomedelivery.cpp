@@ -2,6 +2,7 @@
 
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
+#include "platform/shared/sessiondesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -112,14 +113,7 @@ private:
 
 } // namespace
 
-bool runsOnGnomeWayland()
-{
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland")
-        || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
-    return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
-}
+bool runsOnGnomeWayland() { return waylandSessionOf(QStringLiteral("GNOME")); }
 
 QString extensionMissingText()
 {

@@ -1,6 +1,6 @@
 #include "platform/wayland/waylanddelivery.h"
 
-#include "platform/wayland/keypacer.h"
+#include "platform/shared/keypacer.h"
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
 #include "platform/wayland/waylandsession.h"

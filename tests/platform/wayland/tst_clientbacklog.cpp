@@ -3,7 +3,7 @@
 // client has not read shows, even one already behind when typing began;
 // our own connection does not.
 
-#include "platform/wayland/clientbacklog.h"
+#include "platform/shared/clientbacklog.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -66,6 +66,25 @@ private slots:
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
+    // Plasma's backend, not the refusal of a desktop without the wlroots
+    // protocols: it tells that no compositor answered.
+    void plasmaOnWaylandGetsItsOwnBackend()
+    {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
+        NeverStops monitor;
+        const DeliveryResult result
+            = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
+        QCOMPARE(result.error, DeliveryError::NoDisplay);
+        QCOMPARE(result.detail, QStringLiteral("cannot connect to the Wayland compositor"));
+        QVERIFY(delivery->limitation().isEmpty());
+        QVERIFY(delivery->windowTitles().isEmpty());
+        choosePlatformBeforeQt();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
+        qunsetenv("QT_QPA_PLATFORM");
+    }
+
     void withAnXServerBesideItX11IsUsed()
     {
         qputenv("DISPLAY", ":4711");

@@ -1,4 +1,4 @@
-#include "platform/wayland/keypacer.h"
+#include "platform/shared/keypacer.h"
 
 #include <thread>
 

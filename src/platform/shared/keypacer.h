@@ -9,7 +9,7 @@
 // the first keys go at once, well within what a socket holds, and the rest
 // no faster than a slow GTK editor reads them.
 
-#include "platform/wayland/clientbacklog.h"
+#include "platform/shared/clientbacklog.h"
 
 #include <chrono>
 #include <cstddef>

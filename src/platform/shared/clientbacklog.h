@@ -1,14 +1,16 @@
 #pragma once
-// How far the compositor's clients are behind in reading what it sent them.
+// How far the compositor's clients are behind in reading what it sent them,
+// and the compositor in reading what they sent it.
 //
 // Wayland tells no client how far another has read, yet typing faster than
 // the editor reads fills its socket, and a compositor whose socket to a
 // client is full disconnects it, unsaved text and all. The kernel does
 // tell: its socket diagnostics list every Unix socket, the compositor's
 // end of each client connection by the compositor's socket name, with how
-// much of its send buffer is taken by what the client has not read yet.
-// Typing waits while one is far behind, so it goes as fast as the editor
-// reads, and no faster.
+// much of its send buffer is taken by what the client has not read yet, and
+// how much the client sent that the compositor has not read. Typing waits
+// while either is far behind, so it goes as fast as the editor and the
+// compositor read, and no faster.
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/wayland/clientbacklog.h"
+#include "platform/shared/clientbacklog.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace Tavix::Wayland {
@@ -140,10 +141,21 @@ std::optional<double> ClientBacklog::fullest() const
     const std::optional<std::vector<UnixSocket>> sockets = connectedUnixSockets();
     if (!sockets)
         return std::nullopt;
-    double most = 0;
+    // Either way: the compositor's end of a connection, and the client's
+    // end, its peer. A compositor busy with a burst of keys reads its
+    // clients late, and a client that cannot write to it gives up its
+    // connection just as well.
+    std::unordered_map<unsigned long, const UnixSocket *> byInode;
     for (const UnixSocket &socket : *sockets)
-        if (socket.name == path && socket.peer != ownInode)
-            most = std::max(most, fullness(socket));
+        byInode.emplace(socket.inode, &socket);
+    double most = 0;
+    for (const UnixSocket &socket : *sockets) {
+        if (socket.name != path || socket.peer == ownInode)
+            continue;
+        most = std::max(most, fullness(socket));
+        if (const auto client = byInode.find(socket.peer); client != byInode.end())
+            most = std::max(most, fullness(*client->second));
+    }
     return most;
 }
 

@@ -1,0 +1,64 @@
+// The bare speed of KWin's fake input: the key codes the backend would send
+// for a text (on KWin's keymap, the layout in use), in batches of 256 with
+// a round trip after each, each batch once the sockets of KWin's clients
+// have room (without that wait KWin's burst of keys floods a Qt editor out
+// of its connection), nothing else: no window looked for, no focus
+// checked, no scripts. Prints started=EPOCH_SECONDS on stderr as it
+// connects.
+//   kde_fakeinput_probe TEXT_FILE
+
+#include "platform/kde/fakeinput.h"
+#include "platform/kde/keyboardlayouts.h"
+#include "platform/shared/clientbacklog.h"
+#include "platform/shared/keypacer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <cstdio>
+
+using namespace Tavix::Kde;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const QString text = QString::fromUtf8(file.readAll());
+    std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    std::fflush(stderr);
+    const std::unique_ptr<FakeInput> input = FakeInput::connect();
+    const std::optional<LayoutKeys> keys
+        = input && input->offered() ? LayoutKeys::fromKeymap(input->keymap(), input->locks()) : std::nullopt;
+    if (!keys)
+        return 1;
+    const KeyPlan plan = keys->plan(text, currentLayout());
+    if (!plan.missing.empty())
+        return 1;
+    constexpr std::size_t Batch = 256;
+    using namespace Tavix::Wayland;
+    KeyPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
+    for (std::size_t i = 0; i < plan.chords.size(); ++i) {
+        if (i % Batch == 0 && pacer.beforeSending(Batch, [] { return false; }) != KeyPacer::Outcome::Go)
+            return 1;
+        const KeyChord &chord = plan.chords[i];
+        if (chord.layout != plan.chords.front().layout)
+            return 1; // one layout only: no switching in a bare probe
+        if (chord.shift)
+            input->key(keys->shiftKeycode(), true);
+        if (chord.level3)
+            input->key(keys->level3Keycode(), true);
+        input->key(chord.keycode, true);
+        input->key(chord.keycode, false);
+        if (chord.level3)
+            input->key(keys->level3Keycode(), false);
+        if (chord.shift)
+            input->key(keys->shiftKeycode(), false);
+        if ((i + 1) % Batch == 0 && !input->roundtrip())
+            return 1;
+    }
+    return input->roundtrip() ? 0 : 1;
+}

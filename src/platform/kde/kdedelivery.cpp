@@ -1,0 +1,327 @@
+#include "platform/kde/kdedelivery.h"
+
+#include "platform/kde/fakeinput.h"
+#include "platform/kde/keyboardlayouts.h"
+#include "platform/kde/kwinscripting.h"
+#include "platform/shared/clientbacklog.h"
+#include "platform/shared/keyinput.h"
+#include "platform/shared/keypacer.h"
+#include "platform/shared/sessiondesktop.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+#include <xkbcommon/xkbcommon.h>
+
+namespace Tavix::Kde {
+
+namespace {
+
+// Keys between two round trips. KWin handles a whole batch before it reads
+// its other clients again, and an editor answers each key with requests of
+// its own: a batch must leave room for those in the editor's socket. At a
+// fixed pace batches are small so that Stop and the focus are looked at
+// often.
+constexpr std::size_t KeysPerWatchedBatch = 256;
+constexpr std::size_t KeysPerTimedBatch = 64;
+constexpr int FocusPollMs = 20;
+
+const QString ConnectionLost = QStringLiteral("connection to KWin lost");
+
+// One key press: a key code of a layout with modifiers (before KWin 6.5),
+// or a key symbol.
+struct Stroke {
+    KeyChord chord;
+    xkb_keysym_t keysym = XKB_KEY_NoSymbol;
+    qsizetype textEnd = 0;
+};
+
+xkb_keysym_t keysymOf(const KeyInput &input)
+{
+    switch (input.kind) {
+    case KeyInput::Kind::Enter: return XKB_KEY_Return;
+    case KeyInput::Kind::Tab: return XKB_KEY_Tab;
+    case KeyInput::Kind::Character: return xkb_utf32_to_keysym(input.character);
+    case KeyInput::Kind::Untypeable: break;
+    }
+    return XKB_KEY_NoSymbol;
+}
+
+class KdeSession final : public DesktopSession {
+public:
+    KdeSession(std::unique_ptr<FakeInput> input_, std::unique_ptr<KWinScripting> scripting_, quint32 ownPid_,
+        const QString &ownAppId_)
+        : input(std::move(input_))
+        , scripting(std::move(scripting_))
+        , ownPid(ownPid_)
+        , ownAppId(ownAppId_)
+    {
+    }
+    // The user's layout back, once KWin has read every key we sent.
+    ~KdeSession() override
+    {
+        if (kwinLayout != userLayout) {
+            input->roundtrip();
+            switchLayout(userLayout);
+        }
+    }
+    KdeSession(const KdeSession &) = delete;
+    KdeSession &operator=(const KdeSession &) = delete;
+
+    WindowList windows() override
+    {
+        WindowList list;
+        const std::optional<QString> answer
+            = scripting->run([this](const AnswerAddress &address) { return listWindowsScript(api(), address); });
+        const std::optional<std::vector<ScriptWindow>> windows = answer ? parseWindowList(*answer) : std::nullopt;
+        if (!windows) {
+            list.failure = answer ? QStringLiteral("KWin's script answered no window list") : scripting->lastError();
+            return list;
+        }
+        for (const ScriptWindow &window : *windows) {
+            if (window.pid == qint64(ownPid) || window.appId == ownAppId)
+                continue;
+            ids.push_back(window.id);
+            list.windows.push_back({ WindowId(ids.size()), window.title, true });
+        }
+        return list;
+    }
+
+    StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
+    {
+        const QString id = idOf(window);
+        const std::optional<QString> answer
+            = scripting->run([&](const AnswerAddress &address) { return activateScript(api(), id, address); });
+        if (!answer)
+            return { scripting->lastError() };
+        if (parseActiveWindow(*answer) == id)
+            return {};
+        QDeadlineTimer deadline(limit);
+        for (;;) {
+            const std::optional<QString> active = activeWindow();
+            if (!active)
+                return { scripting->lastError() };
+            if (*active == id)
+                return {};
+            if (deadline.hasExpired())
+                return { QStringLiteral("the window did not take the focus") };
+            QThread::msleep(FocusPollMs);
+        }
+    }
+
+    // The focus as KWin has it once it has read every key sent so far.
+    StepOutcome checkFocus(WindowId window) override
+    {
+        if (!input->roundtrip())
+            return { ConnectionLost };
+        const std::optional<QString> active = activeWindow();
+        if (!active)
+            return { scripting->lastError() };
+        return { *active == idOf(window) ? QString() : QStringLiteral("the window lost the focus") };
+    }
+
+    QString cannotType(const QString &text) override
+    {
+        if (input->version() >= FakeInput::KeysymVersion)
+            return {};
+        userLayout = kwinLayout = currentLayout();
+        if (!readKeys())
+            return QStringLiteral("KWin sent no keymap that can be read");
+        const std::vector<char32_t> missing = keys->plan(text, userLayout).missing;
+        return missing.empty() ? QString() : missingCharactersText(missing);
+    }
+
+    StepOutcome beginTyping(const QString &text) override
+    {
+        strokes.clear();
+        if (input->version() >= FakeInput::KeysymVersion) {
+            for (qsizetype position = 0; position < text.size();) {
+                const KeyInput key = keyInputAt(text, position);
+                strokes.push_back({ {}, keysymOf(key), key.end });
+                position = key.end;
+            }
+        } else {
+            // The lock keys and the layout may have changed since the text
+            // was looked at.
+            if (!input->roundtrip())
+                return { ConnectionLost };
+            userLayout = kwinLayout = currentLayout();
+            if (!readKeys())
+                return { QStringLiteral("KWin sent no keymap that can be read") };
+            const KeyPlan plan = keys->plan(text, userLayout);
+            if (!plan.missing.empty())
+                return { missingCharactersText(plan.missing) };
+            for (const KeyChord &chord : plan.chords)
+                strokes.push_back({ chord, XKB_KEY_NoSymbol, chord.textEnd });
+        }
+        pacer.emplace(Wayland::ClientBacklog::watch(Wayland::ClientBacklog::compositorSocketPath(), input->fd()));
+        return {};
+    }
+
+    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
+    {
+        const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
+        const std::size_t end = std::min(next + batch, strokes.size());
+        switch (pacer->beforeSending(end - next, stop)) {
+        case Wayland::KeyPacer::Outcome::Go: break;
+        case Wayland::KeyPacer::Outcome::Stopped: return { begin, true, {} };
+        case Wayland::KeyPacer::Outcome::Stalled:
+            return { begin, false, QStringLiteral("the window stopped reading keys") };
+        }
+        return { strokes[end - 1].textEnd, false, {} };
+    }
+
+    StepOutcome sendBatch(const TextBatch &batch) override
+    {
+        for (; next < strokes.size() && strokes[next].textEnd <= batch.end(); ++next) {
+            const Stroke &stroke = strokes[next];
+            if (stroke.keysym != XKB_KEY_NoSymbol) {
+                input->keysym(stroke.keysym, true);
+                input->keysym(stroke.keysym, false);
+                continue;
+            }
+            if (stroke.chord.layout != kwinLayout) {
+                // Keys sent before the switch are read with the layout before it.
+                if (!input->roundtrip())
+                    return { ConnectionLost };
+                if (const QString failed = switchLayout(stroke.chord.layout); !failed.isEmpty())
+                    return { failed };
+                kwinLayout = stroke.chord.layout;
+            }
+            press(stroke.chord);
+        }
+        return { input->roundtrip() ? QString() : ConnectionLost };
+    }
+
+    StepOutcome endTyping() override
+    {
+        if (!input->roundtrip())
+            return { ConnectionLost };
+        if (kwinLayout != userLayout) {
+            if (const QString failed = switchLayout(userLayout); !failed.isEmpty())
+                return { failed };
+            kwinLayout = userLayout;
+        }
+        return {};
+    }
+
+private:
+    KWinApi api() const { return scripting->api(); }
+
+    QString idOf(WindowId window) const
+    {
+        return window >= 1 && window <= ids.size() ? ids[std::size_t(window - 1)] : QString();
+    }
+
+    std::optional<QString> activeWindow()
+    {
+        const std::optional<QString> answer
+            = scripting->run([this](const AnswerAddress &address) { return activeWindowScript(api(), address); });
+        return answer ? parseActiveWindow(*answer) : std::nullopt;
+    }
+
+    // The keys of KWin's keymap, read anew when the lock keys changed.
+    bool readKeys()
+    {
+        if (!keys || keysLocks.capsLock != input->locks().capsLock || keysLocks.numLock != input->locks().numLock) {
+            keysLocks = input->locks();
+            keys = LayoutKeys::fromKeymap(input->keymap(), keysLocks);
+        }
+        return keys.has_value();
+    }
+
+    void press(const KeyChord &chord)
+    {
+        if (chord.shift)
+            input->key(keys->shiftKeycode(), true);
+        if (chord.level3)
+            input->key(keys->level3Keycode(), true);
+        input->key(chord.keycode, true);
+        input->key(chord.keycode, false);
+        if (chord.level3)
+            input->key(keys->level3Keycode(), false);
+        if (chord.shift)
+            input->key(keys->shiftKeycode(), false);
+    }
+
+    std::unique_ptr<FakeInput> input;
+    std::unique_ptr<KWinScripting> scripting;
+    quint32 ownPid;
+    QString ownAppId;
+    std::vector<QString> ids; // KWin's ids of the windows listed; WindowId n is ids[n - 1]
+    std::optional<LayoutKeys> keys;
+    LockKeys keysLocks;
+    std::uint32_t userLayout = 0;
+    std::uint32_t kwinLayout = 0;
+    std::vector<Stroke> strokes;
+    std::size_t next = 0;
+    std::optional<Wayland::KeyPacer> pacer;
+};
+
+} // namespace
+
+bool runsOnPlasmaWayland() { return waylandSessionOf(QStringLiteral("KDE")); }
+
+QString fakeInputMissingText(const QString &programInEntry)
+{
+    if (programInEntry.isEmpty())
+        return QStringLiteral("Under KDE Plasma on Wayland, KWin lets a program type into other windows only when a "
+                              "desktop entry asks for that on its behalf, and none of Tavix HTML's is installed. "
+                              "Install Tavix HTML from its package (or with cmake --install), run kbuildsycoca5 "
+                              "(kbuildsycoca6 on Plasma 6) or log out and in again, and start it from the "
+                              "application menu.");
+    return QStringLiteral("Under KDE Plasma on Wayland, KWin lets Tavix HTML type into other windows only when it "
+                          "runs as %1, the program its desktop entry names. Start Tavix HTML from the application "
+                          "menu or as %1. If it was installed since you logged in, run kbuildsycoca5 (kbuildsycoca6 "
+                          "on Plasma 6), or log out and in again, first.")
+        .arg(programInEntry);
+}
+
+namespace {
+
+// The program the installed desktop entry for the app id names in Exec=.
+QString programInDesktopEntry(const QString &appId)
+{
+    const QString path
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, appId + QStringLiteral(".desktop"));
+    QFile entry(path);
+    if (path.isEmpty() || !entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).section(u' ', 0, 0);
+    }
+    return {};
+}
+
+} // namespace
+
+KdeBackend::KdeBackend(quint32 ownPid_, QString ownAppId_)
+    : ownPid(ownPid_)
+    , ownAppId(std::move(ownAppId_))
+{
+}
+
+OpenedSession KdeBackend::open()
+{
+    std::unique_ptr<FakeInput> input = FakeInput::connect();
+    if (!input)
+        return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
+    if (!input->offered())
+        return { nullptr, fakeInputMissingText(programInDesktopEntry(ownAppId)) };
+    std::unique_ptr<KWinScripting> scripting = KWinScripting::connect();
+    if (!scripting)
+        return { nullptr, QStringLiteral("KWin's scripting does not answer on the session bus") };
+    return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), ownPid, ownAppId), {} };
+}
+
+QString KdeBackend::limitation() const
+{
+    const std::unique_ptr<FakeInput> input = FakeInput::connect();
+    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(ownAppId)) : QString();
+}
+
+} // namespace Tavix::Kde

@@ -1,0 +1,197 @@
+#include "platform/kde/layoutkeys.h"
+
+#include "platform/shared/keyinput.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <unordered_map>
+#include <xkbcommon/xkbcommon.h>
+
+namespace Tavix::Kde {
+
+namespace {
+
+// XKB keycodes are Linux input codes plus 8; clients that pass keys on to
+// X (XWayland) take none above 255.
+constexpr std::uint32_t EvdevOffset = 8;
+constexpr xkb_keycode_t LastKeycode = 255;
+
+struct Key {
+    std::uint32_t keycode = 0;
+    bool shift = false;
+    bool level3 = false;
+};
+
+// The character a key symbol types: Return as CR, Tab as itself; 0 for a
+// symbol that types none (modifiers, dead keys, control characters).
+char32_t typedBy(xkb_keysym_t keysym)
+{
+    if (keysym == XKB_KEY_Return)
+        return U'\r';
+    if (keysym == XKB_KEY_Tab)
+        return U'\t';
+    const char32_t character = xkb_keysym_to_utf32(keysym);
+    return character < 0x20 || character == 0x7f ? 0 : character;
+}
+
+// The first key (lowest keycode) whose first level in the first layout is
+// the symbol; 0 when none.
+xkb_keycode_t keyWithSymbol(xkb_keymap *keymap, xkb_keysym_t wanted)
+{
+    for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= xkb_keymap_max_keycode(keymap); ++keycode) {
+        const xkb_keysym_t *symbols = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, 0, &symbols);
+        if (count == 1 && symbols[0] == wanted)
+            return keycode;
+    }
+    return 0;
+}
+
+enum class Component { Depressed, Locked };
+
+// The modifiers a key sets while held (Shift) or locks once tapped (CapsLock).
+xkb_mod_mask_t modifiersOf(xkb_keymap *keymap, xkb_keycode_t keycode, Component component)
+{
+    if (keycode == 0)
+        return 0;
+    xkb_state *state = xkb_state_new(keymap);
+    xkb_state_update_key(state, keycode, XKB_KEY_DOWN);
+    if (component == Component::Locked)
+        xkb_state_update_key(state, keycode, XKB_KEY_UP);
+    const xkb_mod_mask_t mask = xkb_state_serialize_mods(
+        state, component == Component::Locked ? XKB_STATE_MODS_LOCKED : XKB_STATE_MODS_DEPRESSED);
+    xkb_state_unref(state);
+    return mask;
+}
+
+} // namespace
+
+struct LayoutKeys::Tables {
+    std::vector<std::unordered_map<char32_t, Key>> layouts;
+    std::uint32_t shiftKeycode = 0;
+    std::uint32_t level3Keycode = 0;
+};
+
+LayoutKeys::LayoutKeys(std::unique_ptr<Tables> tables_)
+    : tables(std::move(tables_))
+{
+}
+LayoutKeys::~LayoutKeys() = default;
+LayoutKeys::LayoutKeys(LayoutKeys &&) noexcept = default;
+LayoutKeys &LayoutKeys::operator=(LayoutKeys &&) noexcept = default;
+
+std::optional<LayoutKeys> LayoutKeys::fromKeymap(const QByteArray &keymapText, LockKeys locks)
+{
+    xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    if (!context)
+        return std::nullopt;
+    xkb_keymap *keymap = xkb_keymap_new_from_buffer(context, keymapText.constData(),
+        std::size_t(qstrnlen(keymapText.constData(), std::size_t(keymapText.size()))), XKB_KEYMAP_FORMAT_TEXT_V1,
+        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_context_unref(context);
+    if (!keymap)
+        return std::nullopt;
+
+    auto tables = std::make_unique<Tables>();
+    const xkb_keycode_t shift = keyWithSymbol(keymap, XKB_KEY_Shift_L);
+    const xkb_keycode_t level3 = keyWithSymbol(keymap, XKB_KEY_ISO_Level3_Shift);
+    tables->shiftKeycode = shift ? shift - EvdevOffset : 0;
+    tables->level3Keycode = level3 ? level3 - EvdevOffset : 0;
+    const xkb_mod_mask_t shiftMask = modifiersOf(keymap, shift, Component::Depressed);
+    const xkb_mod_mask_t level3Mask = modifiersOf(keymap, level3, Component::Depressed);
+    const xkb_mod_mask_t locked
+        = (locks.capsLock ? modifiersOf(keymap, keyWithSymbol(keymap, XKB_KEY_Caps_Lock), Component::Locked) : 0)
+        | (locks.numLock ? modifiersOf(keymap, keyWithSymbol(keymap, XKB_KEY_Num_Lock), Component::Locked) : 0);
+
+    // Fewer modifiers first: a character that several keys type gets the
+    // simplest of them, and the lowest keycode among equals (the main
+    // block before the keypad).
+    struct Held {
+        bool shift;
+        bool level3;
+    };
+    std::vector<Held> combinations { { false, false } };
+    if (shift)
+        combinations.push_back({ true, false });
+    if (level3) {
+        combinations.push_back({ false, true });
+        if (shift)
+            combinations.push_back({ true, true });
+    }
+
+    xkb_state *state = xkb_state_new(keymap);
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(keymap);
+    tables->layouts.resize(count);
+    for (xkb_layout_index_t layout = 0; layout < count; ++layout) {
+        for (const Held &held : combinations) {
+            const xkb_mod_mask_t depressed = (held.shift ? shiftMask : 0) | (held.level3 ? level3Mask : 0);
+            xkb_state_update_mask(state, depressed, 0, locked, 0, 0, layout);
+            const xkb_keycode_t last = std::min(xkb_keymap_max_keycode(keymap), LastKeycode);
+            for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= last; ++keycode) {
+                if (keycode < EvdevOffset || keycode == shift || keycode == level3)
+                    continue;
+                const char32_t character = typedBy(xkb_state_key_get_one_sym(state, keycode));
+                if (character != 0)
+                    tables->layouts[layout].try_emplace(
+                        character, Key { keycode - EvdevOffset, held.shift, held.level3 });
+            }
+        }
+    }
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    return LayoutKeys(std::move(tables));
+}
+
+std::uint32_t LayoutKeys::layoutCount() const { return std::uint32_t(tables->layouts.size()); }
+std::uint32_t LayoutKeys::shiftKeycode() const { return tables->shiftKeycode; }
+std::uint32_t LayoutKeys::level3Keycode() const { return tables->level3Keycode; }
+
+KeyPlan LayoutKeys::plan(QStringView text, std::uint32_t current) const
+{
+    KeyPlan plan;
+    const auto &layouts = tables->layouts;
+    std::uint32_t previous = current;
+    const auto keyOn = [&](std::uint32_t layout, char32_t character) -> const Key * {
+        if (layout >= layouts.size())
+            return nullptr;
+        const auto found = layouts[layout].find(character);
+        return found == layouts[layout].end() ? nullptr : &found->second;
+    };
+    for (qsizetype position = 0; position < text.size();) {
+        const KeyInput input = keyInputAt(text, position);
+        const char32_t character = input.kind == KeyInput::Kind::Enter ? U'\r'
+            : input.kind == KeyInput::Kind::Tab                        ? U'\t'
+                                                                       : input.character;
+        std::optional<std::uint32_t> chosen;
+        for (const std::uint32_t candidate : { previous, current })
+            if (!chosen && keyOn(candidate, character))
+                chosen = candidate;
+        for (std::uint32_t layout = 0; !chosen && layout < layouts.size(); ++layout)
+            if (keyOn(layout, character))
+                chosen = layout;
+        const Key *key = chosen ? keyOn(*chosen, character) : nullptr;
+        if (!key) {
+            if (std::find(plan.missing.begin(), plan.missing.end(), character) == plan.missing.end())
+                plan.missing.push_back(character);
+        } else {
+            plan.chords.push_back({ *chosen, key->keycode, key->shift, key->level3, input.end });
+            previous = *chosen;
+        }
+        position = input.end;
+    }
+    return plan;
+}
+
+QString missingCharactersText(const std::vector<char32_t> &missing)
+{
+    QStringList names;
+    for (const char32_t character : missing) {
+        const QString code = QString::number(uint(character), 16).toUpper().rightJustified(4, u'0');
+        names.append(QStringLiteral("%1 (U+%2)").arg(QString::fromUcs4(&character, 1), code));
+    }
+    return QStringLiteral("no keyboard layout configured in Plasma types these characters: %1. Add a layout that "
+                          "has them (System Settings, Keyboard) or leave them out.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+} // namespace Tavix::Kde

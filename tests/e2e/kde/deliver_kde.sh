@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Delivery under a headless KWin (KDE Plasma's compositor) on Wayland, on
+# KWin's own scripting and fake input: the backend finds the editor by its
+# title, activates it and types with the user's layouts; control+s then
+# saves, and the saved file must hold the text. A Qt editor (featherpad)
+# and a GTK one (mousepad); one KWin start, several cases, the last through
+# the program's own window.
+#   deliver_kde.sh WAYLAND_DRIVER KWIN_TOOL TAVIX
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+source "$here/../wayland/cases_lib.sh"
+source "$here/kde_lib.sh"
+
+driver=$1
+tool=$2
+tavix=$3
+e2e_require featherpad mousepad sqlite3 python3
+e2e_begin
+e2e_configure_editors
+mkdir -p "$E2E_DIR/bin"
+cp "$driver" "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
+driver="$E2E_DIR/bin/$(basename "$driver")"
+tavix="$E2E_DIR/bin/$(basename "$tavix")"
+kde_start us,ru "$tool" "$driver" "$tavix"
+
+kde_driver() { kde_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
+[[ "$(kde_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under KWin"
+
+# Editors on empty files of their own (so saving needs no dialog).
+user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
+title_of() { kde_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $3; exit }'; }
+qt_file="$E2E_DIR/qt.txt"
+gtk_file="$E2E_DIR/gtk.txt"
+user_file "$qt_file"
+user_file "$gtk_file"
+e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland featherpad "$qt_file"
+e2e_wait_for 20 "featherpad" eval '[[ -n "$(title_of featherpad)" ]]'
+e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$gtk_file"
+e2e_wait_for 20 "mousepad" eval '[[ -n "$(title_of mousepad)" ]]'
+qt_title=$(title_of featherpad)
+gtk_title=$(title_of mousepad)
+e2e_log "editors: '$qt_title' and '$gtk_title'"
+kde_driver titles | grep -qxF "$qt_title" || e2e_fail "featherpad is not among the window titles"
+
+# One delivery into the editor, which replaces all it holds, then saved and
+# compared.
+deliver_case() {
+    local what=$1 title=$2 file=$3 expected=$4
+    shift 4
+    kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
+    kde_tool ctrl a
+    local output
+    output=$(kde_driver deliver "$title" "$@")
+    expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$what"
+    kde_tool ctrl s
+    expect_file "$file" "$expected" "$what"
+}
+
+# Latin and Cyrillic in one text: ru for the Cyrillic letters, us for the
+# rest, and the user's layout back afterwards.
+mixed=$'<p class="a">Hello, мир!</p>\r\n\t<b>Привет, World</b> {x} [y] ~`^ 0123 Ёё;'
+printf '%s' "$mixed" >"$E2E_DIR/mixed.txt"
+deliver_case "us,ru from us into featherpad" "$qt_title" "$qt_file" "$(as_saved "$mixed")" --file "$E2E_DIR/mixed.txt"
+[[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the delivery"
+
+kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
+    --method org.kde.KeyboardLayouts.setLayout 1 >/dev/null
+kde_tool key CapsLock
+[[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock did not go on"
+deliver_case "us,ru from ru, CapsLock on, into mousepad" "$gtk_title" "$gtk_file" "$(as_saved "$mixed")" \
+    --file "$E2E_DIR/mixed.txt"
+[[ "$(kde_layout)" == 1 ]] || e2e_fail "the layout is $(kde_layout), not ru, after the delivery"
+[[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock is off after the delivery"
+kde_tool key CapsLock
+kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
+    --method org.kde.KeyboardLayouts.setLayout 0 >/dev/null
+
+# A text a GTK editor takes longer over, every character compared.
+kde_driver print --table 12x12 | tr '\r' '\n' >"$E2E_DIR/table.txt"
+deliver_case "a 12 x 12 table into mousepad" "$gtk_title" "$gtk_file" "$(cat "$E2E_DIR/table.txt")" --table 12x12
+
+# A title no window has: WindowNotFound, nothing typed.
+kde_tool activate "$qt_title"
+output=$(kde_driver deliver "No such window here" --file "$E2E_DIR/mixed.txt")
+expect_result "$output" '^error=2 typed=0 ' "a missing window is reported"
+[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "something took the focus although no window has the title"
+e2e_log "ok: a title no window has"
+
+# A character no configured layout has: refused before anything is typed,
+# naming the characters.
+printf 'ok 中文 Grüße' >"$E2E_DIR/foreign.txt"
+output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/foreign.txt")
+expect_result "$output" '^error=5 typed=0 .*中 \(U\+4E2D\), 文 \(U\+6587\), ü \(U\+00FC\), ß \(U\+00DF\)' \
+    "a text with characters no layout has is refused"
+[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "a refused text moved the focus"
+e2e_log "ok: a character no layout has is refused before typing"
+
+# The first N characters (as the program counts them: UTF-16 units) of a
+# file, as an editor saves them.
+first_characters() {
+    python3 -c 'import sys
+units = open(sys.argv[1], encoding="utf-8", newline="").read().encode("utf-16-le")[:2 * int(sys.argv[2])]
+sys.stdout.write(units.decode("utf-16-le").replace("\r", "\n"))' "$1" "$2"
+}
+
+# Stop after 500 characters: within a batch, exactly what was typed
+# arrived, and the layout is the user's again although the text stopped
+# inside a Cyrillic word.
+python3 -c 'import sys; sys.stdout.write("0123456789 abcdefghijklmnopqrstuvwxyz абвгдежзийклмнопрстуфхцчшщъыьэюя\r" * 40)' \
+    >"$E2E_DIR/long.txt"
+kde_tool activate "$qt_title"
+kde_tool ctrl a
+output=$(kde_driver deliver "$qt_title" --file "$E2E_DIR/long.txt" --stop-at 500)
+expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
+typed=${BASH_REMATCH[1]}
+((typed >= 500 && typed < 2900)) || e2e_fail "typed=$typed after Stop at 500"
+kde_tool ctrl s
+expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
+    "Stop after $typed characters, exactly those arrived"
+[[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after Stop"
+
+# The focus moves to the other editor after 300 characters: the delivery
+# ends, says how far it came, and the other editor gets nothing.
+kde_tool activate "$qt_title"
+kde_tool ctrl a
+output=$(kde_driver deliver "$qt_title" --file "$E2E_DIR/long.txt" --at 300 "$KDE_TOOL activate '$gtk_title'")
+expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
+typed=${BASH_REMATCH[1]}
+((typed >= 300 && typed < 2900)) || e2e_fail "typed=$typed after the focus moved at 300"
+[[ "$(title_of mousepad)" == "$gtk_title" ]] || e2e_fail "keys went into mousepad: $(title_of mousepad)"
+[[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the focus moved"
+kde_tool activate "*$qt_title" # unsaved
+kde_tool ctrl s
+expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
+    "focus moved after $typed characters, exactly those arrived"
+
+# de alone: z and y swapped, the third level for @, € and the brackets.
+kde_set_layouts de
+e2e_wait_for 10 "KWin on de" eval '[[ "$(kde_tool layouts)" == 1 ]]'
+german=$'<a href="x">Grüße €5 @ß</a>\r\n{[|]}~\\ zy ZY ÄÖÜ'
+printf '%s' "$german" >"$E2E_DIR/german.txt"
+deliver_case "de into featherpad" "$qt_title" "$qt_file" "$(as_saved "$german")" --file "$E2E_DIR/german.txt"
+kde_set_layouts us,ru
+e2e_wait_for 10 "KWin on us,ru" eval '[[ "$(kde_tool layouts)" == 2 ]]'
+
+# Through the program's own window, as a user would: the editor's title
+# typed into Document Title, then a user tag pasted with Alt+P on the tab
+# "User Tags". Nothing of the program may take the focus from the editor.
+tag=$'<table>\r\n<tr><td>Привет</td><td>мир</td></tr>\r\n</table>'
+printf '%s' "$tag" >"$E2E_DIR/tag.txt"
+[[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/tag.txt" "$E2E_DIR/bin/Tavix.mdb"
+sqlite3 "$E2E_DIR/bin/Tavix.mdb" \
+    "INSERT INTO UserHTML (Name, TagText) VALUES ('Table', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
+e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$tavix"
+e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
+kde_windows | grep -qxF $'tavix\t1\tHTML Tavix Tags' || e2e_fail "tavix is not the active native Wayland window: $(kde_windows)"
+! kde_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
+kde_tool activate "$gtk_title"
+kde_tool ctrl a
+kde_tool activate "HTML Tavix Tags"
+kde_tool type "$gtk_title"
+kde_tool key Escape # the completion list
+kde_tool key Tab
+kde_tool key Right # "User Tags"
+kde_tool alt p
+e2e_wait_for 20 "the user tag to arrive" eval '[[ "$(title_of mousepad)" == "*$gtk_title" ]]'
+# Saved again until the whole tag is there: control+s may come before its
+# last keys.
+expected=$(as_saved "$tag")
+for _ in $(seq 20); do
+    kde_tool ctrl s
+    sleep 0.3
+    [[ "$(cat "$gtk_file")" == "$expected" ]] && break
+done
+expect_file "$gtk_file" "$expected" "a user tag pasted through the program's window"
+! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
+[[ "$(kde_active_title)" == "$gtk_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
+
+# A program KWin has no desktop entry for gets no fake input: every
+# delivery says why and what to do.
+mkdir -p "$E2E_DIR/elsewhere"
+cp "$driver" "$E2E_DIR/elsewhere/"
+output=$(kde_as_user env -u QT_QPA_PLATFORM "$E2E_DIR/elsewhere/$(basename "$driver")" deliver "$qt_title" \
+    --file "$E2E_DIR/mixed.txt")
+expect_result "$output" '^error=1 typed=0 .*desktop entry.*kbuildsycoca5' "fake input not offered"
+e2e_log "ok: without fake input, the message says why and what to do"
+echo "PASS: KDE Plasma delivery into featherpad and mousepad"

@@ -1,0 +1,91 @@
+# Helpers for a private headless KWin (Plasma's compositor) on Wayland, with
+# editors in it. As root, everything in it runs as the user nobody. KWin
+# offers fake input only to programs named by a desktop entry that asks for
+# it: kde_trust gives a program such an entry. Sourced after
+# tests/e2e/lib.sh's e2e_begin; needs bash.
+
+KDE_USER_PREFIX=()
+KDE_TOOL=""
+
+kde_as_user() { "${KDE_USER_PREFIX[@]}" "$@"; }
+kde_tool() { kde_as_user "$KDE_TOOL" "$@"; }
+
+# A desktop entry that asks KWin for fake input for the program at PATH
+# (absolute); KWin reads it once kbuildsycoca5 ran.
+kde_trust() {
+    local program=$1 name
+    name=$(basename "$program")
+    mkdir -p "$XDG_DATA_HOME/applications"
+    cat >"$XDG_DATA_HOME/applications/tvx-$name.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=$name
+Exec=$program
+NoDisplay=true
+X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_kwin_keystate
+ENTRY
+}
+
+# Writes the layouts KWin starts with (or switches to, see kde_set_layouts).
+kde_write_layouts() {
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[Layout]\nLayoutList=%s\nUse=true\n' "$1" >"$XDG_CONFIG_HOME/kxkbrc"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$XDG_CONFIG_HOME/kxkbrc"
+    return 0
+}
+
+# Starts KWin with LAYOUTS (such as us,ru) and the programs given trusted
+# with fake input; the tool KWIN_TOOL is trusted too. Waits until its
+# scripting answers.
+kde_start() {
+    local layouts=$1 tool=$2
+    shift 2
+    e2e_require kwin_wayland kbuildsycoca5 dbus-daemon gdbus
+    if [[ $(id -u) == 0 ]]; then
+        e2e_require setpriv
+        KDE_USER_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    fi
+    export LANG=C.UTF-8 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true
+    unset DISPLAY WAYLAND_DISPLAY
+    # The copy has no file capability, which stops the installed one from
+    # starting outside a real session.
+    mkdir -p "$E2E_DIR/bin"
+    cp "$(command -v kwin_wayland)" "$E2E_DIR/bin/kwin_wayland"
+    cp "$tool" "$E2E_DIR/bin/"
+    KDE_TOOL="$E2E_DIR/bin/$(basename "$tool")"
+    kde_trust "$KDE_TOOL"
+    local program
+    for program in "$@"; do kde_trust "$program"; done
+    kde_write_layouts "$layouts"
+    if [[ $(id -u) == 0 ]]; then
+        chown -R nobody:nogroup "$E2E_DIR" "$XDG_RUNTIME_DIR"
+        chmod 755 "$E2E_DIR"
+    fi
+    e2e_spawn "${KDE_USER_PREFIX[@]}" dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    e2e_wait_for 10 "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
+    kde_as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
+    e2e_spawn "${KDE_USER_PREFIX[@]}" "$E2E_DIR/bin/kwin_wayland" --virtual --width 1280 --height 800 \
+        --socket tvx-kw --no-lockscreen --no-global-shortcuts --no-kactivities
+    export WAYLAND_DISPLAY=tvx-kw
+    e2e_wait_for 30 "KWin's scripting" kde_tool windows
+}
+
+# Trusts one more program once KWin runs; KWin notices a new cache within
+# a few seconds.
+kde_trust_now() {
+    kde_trust "$1"
+    [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$XDG_DATA_HOME"
+    kde_as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
+}
+
+# KWin switches to new layouts as System Settings makes it do.
+kde_set_layouts() {
+    kde_write_layouts "$1"
+    kde_as_user gdbus emit --session --object-path /Layouts --signal org.kde.keyboard.reloadConfig >/dev/null
+}
+
+kde_windows() { kde_tool windows; }
+kde_has_title() { kde_windows | cut -f3 | grep -qxF "$1"; }
+kde_active_title() { kde_windows | awk -F'\t' '$2 == 1 { print $3 }'; }
+kde_layout() { kde_tool layout; }
