@@ -2,12 +2,14 @@
 
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
+#include "platform/shared/keypacer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
+#include <optional>
 
 namespace Tavix::Gnome {
 
@@ -75,16 +77,22 @@ public:
         return { shell.lastError().isEmpty() ? QStringLiteral("the window lost the focus") : shell.lastError() };
     }
 
+    // The shell is the compositor: its clients' backlog tells how far the
+    // editor is behind with the keys it was handed.
     StepOutcome beginTyping(const QString &whole) override
     {
         text = whole;
         typing = true;
+        pacer.emplace(ClientBacklog::watchWithOwnConnection(ClientBacklog::compositorSocketPath()));
         return {};
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &) override
+    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
     {
-        return { batchEnd(text, begin, KeysPerBatch), false, {} };
+        const qsizetype end = batchEnd(text, begin, KeysPerBatch);
+        if (const std::optional<BatchReady> held = pacer->holdBack(begin, std::size_t(end - begin), stop))
+            return *held;
+        return { end, false, {} };
     }
 
     StepOutcome sendBatch(const TextBatch &batch) override
@@ -108,6 +116,7 @@ private:
     QString ownAppId;
     QString text;
     bool typing = false;
+    std::optional<KeyPacer> pacer;
 };
 
 } // namespace
