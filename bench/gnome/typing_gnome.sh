@@ -1,28 +1,49 @@
 #!/usr/bin/env bash
-# Characters per second until the last character has arrived in foot (as
-# its terminal copies keys to a file) under a headless GNOME Shell, and
-# whether the text arrived exactly: through the program's backend
-# ("tavix": find, activate, batches with a focus check between them) and
-# through a bare probe, the same keys in one call to the extension's
-# virtual keyboard (the shell's limit). Both are timed from the call.
-# Each runs BENCH_RUNS times (default 3); the ratio of the median times is
-# printed per text. Prints a table; asserts nothing.
-#   typing_gnome.sh WAYLAND_DRIVER TAVIX_EXTENSION_DIR
+# Characters per second until the last character has arrived, and whether
+# the text arrived exactly, under a headless GNOME Shell, per target: foot
+# (its terminal copies keys to a file), a Qt window (it writes its text to
+# a file as it changes) and gnome-text-editor (read back from the file it
+# saves on Control+S right after the call returns, for both methods).
+# Through the program's backend ("tavix": find, activate, paced batches
+# with a focus check between them) and through a bare probe, the same keys
+# in one call to the extension's virtual keyboard (the shell's limit). Both
+# are timed from the call. Each runs BENCH_RUNS times (default 3); the
+# ratio of the median times is printed per target and text. Prints a
+# table; asserts nothing.
+#   typing_gnome.sh WAYLAND_DRIVER QT_TARGET TAVIX_EXTENSION_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tests/e2e/lib.sh"
 source "$here/../../tests/e2e/gnome/gnome_lib.sh"
 
 driver=$1
-extension=$2
+qt_target=$2
+extension=$3
 runs=${BENCH_RUNS:-3}
-e2e_require foot python3
+e2e_require foot gnome-text-editor python3
 e2e_begin
 gnome_start "$extension"
-target="$E2E_DIR/typed.txt"
-title="Bench target"
-gnome_start_foot "$title" "$target"
-foot_id=$(gnome_windows | awk -F'\t' -v title="$title" '$4 == title { print $1 }')
+window_id() { gnome_windows | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
+user_file() {
+    : >"$1"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"
+    return 0
+}
+
+foot_file="$E2E_DIR/foot.txt"
+gnome_start_foot "Bench foot" "$foot_file"
+qt_file="$E2E_DIR/qt.txt"
+user_file "$qt_file"
+e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
+e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
+gtk_file="$E2E_DIR/gtk.txt"
+# A flooded editor loses its connection to the shell: then a new one.
+start_gtk() {
+    user_file "$gtk_file"
+    e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
+    e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(window_id gtk.txt)" ]]'
+}
+start_gtk
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
@@ -38,50 +59,83 @@ text = open(sys.argv[1], encoding="utf-8").read()
 print("\x27" + text.replace("\\", "\\\\").replace("\x27", "\\\x27").replace("\n", "\\n").replace("\t", "\\t") + "\x27")' "$1"
 }
 
-# Runs one method on one text; prints characters, arrived, seconds, exact.
+# The target's file and title.
+file_of() { case $1 in foot) echo "$foot_file" ;; qt) echo "$qt_file" ;; gtk) echo "$gtk_file" ;; esac; }
+title_of() { case $1 in foot) echo "Bench foot" ;; qt) echo "Bench Qt" ;; gtk) echo "gtk.txt" ;; esac; }
+
+# Empties the target, which has the focus.
+empty_target() {
+    local target=$1 file
+    file=$(file_of "$target")
+    case $target in
+    foot) : >"$file" ;;
+    qt) gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE ;;
+    gtk) gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE $GNOME_KEY_CTRL+$GNOME_KEY_S ;;
+    esac
+    e2e_wait_for 10 "$target to empty" eval "[[ ! -s '$file' ]]"
+}
+
+# Runs one method on one text into one target; prints characters, arrived,
+# seconds, exact.
 measure() {
-    local method=$1 text=$2
-    local expected="$E2E_DIR/expected.txt"
-    tr '\r' '\n' <"$text" >"$expected"
+    local target=$1 method=$2 text=$3
+    local expected="$E2E_DIR/expected.txt" file title
+    file=$(file_of "$target")
+    title=$(title_of "$target")
+    [[ -n "$(window_id "$title")" ]] || start_gtk
+    local keys="$E2E_DIR/keys.txt"
+    tr '\r' '\n' <"$text" >"$keys"
+    cp "$keys" "$expected"
+    # gnome-text-editor ends the file it saves with a line break.
+    [[ $target != gtk ]] || echo >>"$expected"
     local bytes characters start end
     bytes=$(stat -c %s "$expected")
     characters=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' "$text")
-    : >"$target"
-    gnome_call Activate "$foot_id" >/dev/null
+    gnome_call Activate "$(window_id "$title")" >/dev/null
+    empty_target "$target"
     start=$(now)
     case $method in
     tavix) gnome_as_user env -u QT_QPA_PLATFORM "$driver" deliver "$title" --file "$text" >/dev/null 2>&1 & ;;
-    probe) gnome_call TypeText "$(gvariant_string "$expected")" >/dev/null & ;;
+    probe) gnome_call TypeText "$(gvariant_string "$keys")" >/dev/null 2>&1 & ;;
     esac
-    local pid=$! deadline=$((SECONDS + 60))
-    while (($(stat -c %s "$target") < bytes)) && ((SECONDS < deadline)); do
+    local pid=$! deadline=$((SECONDS + 90))
+    if [[ $target == gtk ]]; then
+        wait "$pid" 2>/dev/null || true
+        [[ -z "$(window_id "$title")" ]] || gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_S
+    fi
+    while (($(stat -c %s "$file") < bytes)) && ((SECONDS < deadline)) && [[ -n "$(window_id "$title")" ]]; do
         sleep 0.005
     done
     end=$(now)
     wait "$pid" 2>/dev/null || true
     [[ $method == probe ]] && gnome_call RestoreKeyboard >/dev/null
     local exact=no arrived
-    cmp -s "$target" "$expected" && exact=yes
-    arrived=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8", errors="ignore").read()))' "$target")
+    cmp -s "$file" "$expected" && exact=yes
+    [[ -n "$(window_id "$title")" ]] || exact=lost
+    arrived=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8", errors="ignore").read()))' "$file")
     printf '%s %s %s %s\n' "$characters" "$arrived" "$(python3 -c "print('%.3f' % ($end - $start))")" "$exact"
 }
 
 rate() { python3 -c "print('%.0f' % ($1 / $2))"; }
-format='%-12s %-7s %7s %8s %9s %8s %-5s\n'
-printf "$format" text method chars arrived seconds cps exact
-for name in table-99x99 unicode; do
-    declare -A seconds=([tavix]="" [probe]="")
-    for ((run = 0; run < runs; run++)); do
-        for method in tavix probe; do
-            read -r characters arrived took exact < <(measure "$method" "$texts/$name.txt")
-            printf "$format" "$name" "$method" "$characters" "$arrived" "$took" "$(rate "$characters" "$took")" "$exact"
-            [[ $exact == yes ]] && seconds[$method]+=" $took"
+format='%-6s %-12s %-7s %7s %8s %9s %8s %-5s\n'
+printf "$format" target text method chars arrived seconds cps exact
+for target in ${BENCH_TARGETS:-foot qt gtk}; do
+    for name in table-99x99 unicode; do
+        declare -A seconds=([tavix]="" [probe]="")
+        for ((run = 0; run < runs; run++)); do
+            for method in tavix probe; do
+                read -r characters arrived took exact < <(measure "$target" "$method" "$texts/$name.txt")
+                printf "$format" "$target" "$name" "$method" "$characters" "$arrived" "$took" "$(rate "$characters" "$took")" "$exact"
+                [[ $exact == yes ]] && seconds[$method]+=" $took"
+            done
         done
+        if [[ -n "${seconds[tavix]}" && -n "${seconds[probe]}" ]]; then
+            # shellcheck disable=SC2086 # a list of numbers
+            printf '%-6s %-12s tavix/probe, medians of %d runs: %.2f\n' "$target" "$name" "$runs" \
+                "$(python3 -c 'import statistics, sys; t, b = (statistics.median(map(float, a.split())) for a in sys.argv[1:]); print(b / t)' \
+                    "${seconds[tavix]}" "${seconds[probe]}")"
+        else
+            printf '%-6s %-12s tavix/probe: no ratio, one of them never arrived exactly\n' "$target" "$name"
+        fi
     done
-    if [[ -n "${seconds[tavix]}" && -n "${seconds[probe]}" ]]; then
-        # shellcheck disable=SC2086 # a list of numbers
-        printf '%-12s tavix/probe, medians of %d runs: %.2f\n' "$name" "$runs" \
-            "$(python3 -c 'import statistics, sys; t, b = (statistics.median(map(float, a.split())) for a in sys.argv[1:]); print(b / t)' \
-                "${seconds[tavix]}" "${seconds[probe]}")"
-    fi
 done

@@ -2,6 +2,7 @@
 
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
+#include "platform/shared/keypacer.h"
 #include "platform/shared/sessiondesktop.h"
 
 #include <QDBusConnection>
@@ -9,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
+#include <optional>
 
 namespace Tavix::Gnome {
 
@@ -76,16 +78,22 @@ public:
         return { shell.lastError().isEmpty() ? QStringLiteral("the window lost the focus") : shell.lastError() };
     }
 
+    // The shell is the compositor: its clients' backlog tells how far the
+    // editor is behind with the keys it was handed.
     StepOutcome beginTyping(const QString &whole) override
     {
         text = whole;
         typing = true;
+        pacer.emplace(ClientBacklog::watchWithOwnConnection(ClientBacklog::compositorSocketPath()));
         return {};
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &) override
+    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
     {
-        return { batchEnd(text, begin, KeysPerBatch), false, {} };
+        const qsizetype end = batchEnd(text, begin, KeysPerBatch);
+        if (const std::optional<BatchReady> held = pacer->holdBack(begin, std::size_t(end - begin), stop))
+            return *held;
+        return { end, false, {} };
     }
 
     StepOutcome sendBatch(const TextBatch &batch) override
@@ -109,6 +117,7 @@ private:
     QString ownAppId;
     QString text;
     bool typing = false;
+    std::optional<KeyPacer> pacer;
 };
 
 } // namespace

@@ -156,7 +156,7 @@ public:
             for (const KeyChord &chord : plan.chords)
                 strokes.push_back({ chord, XKB_KEY_NoSymbol, chord.textEnd });
         }
-        pacer.emplace(Wayland::ClientBacklog::watch(Wayland::ClientBacklog::compositorSocketPath(), input->fd()));
+        pacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
         return {};
     }
 
@@ -165,9 +165,9 @@ public:
         const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
         const std::size_t end = std::min(next + batch, strokes.size());
         switch (pacer->beforeSending(end - next, stop)) {
-        case Wayland::KeyPacer::Outcome::Go: break;
-        case Wayland::KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case Wayland::KeyPacer::Outcome::Stalled:
+        case KeyPacer::Outcome::Go: break;
+        case KeyPacer::Outcome::Stopped: return { begin, true, {} };
+        case KeyPacer::Outcome::Stalled:
             return { begin, false, QStringLiteral("the window stopped reading keys") };
         }
         return { strokes[end - 1].textEnd, false, {} };
@@ -257,7 +257,7 @@ private:
     std::uint32_t kwinLayout = 0;
     std::vector<Stroke> strokes;
     std::size_t next = 0;
-    std::optional<Wayland::KeyPacer> pacer;
+    std::optional<KeyPacer> pacer;
 };
 
 } // namespace

@@ -4,21 +4,27 @@
 #include <QFile>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <linux/unix_diag.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
-namespace Tavix::Wayland {
+namespace Tavix {
 
 namespace {
 
 constexpr unsigned EstablishedState = 1; // TCP_ESTABLISHED, as Unix sockets use it
+constexpr int AcceptAttempts = 100;
+constexpr std::chrono::milliseconds AcceptPoll(10);
 
 struct UnixSocket {
     unsigned long inode = 0;
@@ -136,6 +142,34 @@ std::optional<ClientBacklog> ClientBacklog::watch(const QString &socketPath, int
     return ownFound ? std::optional(std::move(backlog)) : std::nullopt;
 }
 
+std::optional<ClientBacklog> ClientBacklog::watchWithOwnConnection(const QString &socketPath)
+{
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (encoded.isEmpty() || std::size_t(encoded.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    auto connection
+        = std::shared_ptr<const int>(new int(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), [](const int *fd) {
+              if (*fd >= 0)
+                  close(*fd);
+              delete fd;
+          });
+    if (*connection < 0 || ::connect(*connection, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return std::nullopt;
+    // The kernel lists the compositor's end once the compositor has
+    // accepted the connection, which its main loop does soon.
+    for (int attempt = 0; attempt < AcceptAttempts; ++attempt) {
+        if (std::optional<ClientBacklog> backlog = watch(socketPath, *connection)) {
+            backlog->ownedConnection = std::move(connection);
+            return backlog;
+        }
+        std::this_thread::sleep_for(AcceptPoll);
+    }
+    return std::nullopt;
+}
+
 std::optional<double> ClientBacklog::fullest() const
 {
     const std::optional<std::vector<UnixSocket>> sockets = connectedUnixSockets();
@@ -159,4 +193,4 @@ std::optional<double> ClientBacklog::fullest() const
     return most;
 }
 
-} // namespace Tavix::Wayland
+} // namespace Tavix

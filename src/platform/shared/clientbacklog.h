@@ -13,9 +13,10 @@
 // compositor read, and no faster.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
-namespace Tavix::Wayland {
+namespace Tavix {
 
 class ClientBacklog {
 public:
@@ -27,6 +28,11 @@ public:
     // reads nothing for long ends the delivery before any key is sent,
     // which is better than flooding an editor into losing its connection.
     static std::optional<ClientBacklog> watch(const QString &socketPath, int ownConnection);
+    // The same for a program that speaks to the compositor through another
+    // process (the GNOME Shell extension): a connection of our own, which
+    // sends nothing, tells the kernel's view of this compositor from
+    // another's, and lives as long as the watch.
+    static std::optional<ClientBacklog> watchWithOwnConnection(const QString &socketPath);
     // The compositor's socket path from WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
     static QString compositorSocketPath();
 
@@ -44,6 +50,7 @@ private:
 
     QByteArray path;
     unsigned long ownInode = 0; // our end of the connection; its peer is skipped
+    std::shared_ptr<const int> ownedConnection; // closed with the last copy
 };
 
-} // namespace Tavix::Wayland
+} // namespace Tavix

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace Tavix::Wayland {
+namespace Tavix {
 
 namespace {
 
@@ -49,6 +49,16 @@ KeyPacer::Outcome KeyPacer::beforeSending(std::size_t keys, const std::function<
     }
 }
 
+std::optional<BatchReady> KeyPacer::holdBack(qsizetype begin, std::size_t keys, const StopProbe &stop)
+{
+    switch (beforeSending(keys, stop)) {
+    case Outcome::Go: return std::nullopt;
+    case Outcome::Stopped: return BatchReady { begin, true, {} };
+    case Outcome::Stalled: return BatchReady { begin, false, QStringLiteral("the window stopped reading keys") };
+    }
+    return std::nullopt;
+}
+
 void KeyPacer::waitForTime(std::size_t keys)
 {
     sent += double(keys);
@@ -57,4 +67,4 @@ void KeyPacer::waitForTime(std::size_t keys)
         std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(due * 1e6)));
 }
 
-} // namespace Tavix::Wayland
+} // namespace Tavix

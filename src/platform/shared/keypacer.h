@@ -10,13 +10,14 @@
 // no faster than a slow GTK editor reads them.
 
 #include "platform/shared/clientbacklog.h"
+#include "platform/shared/desktopbackend.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
 
-namespace Tavix::Wayland {
+namespace Tavix {
 
 class KeyPacer {
 public:
@@ -27,6 +28,9 @@ public:
     // Waits until keys more may go out. Stopped when stopRequested() says
     // so while waiting; Stalled when the editor reads nothing for a long time.
     Outcome beforeSending(std::size_t keys, const std::function<bool()> &stopRequested);
+    // The same for a backend's next batch, which starts at begin: nothing
+    // when it may go, or the batch to answer with (stopped, or failed).
+    std::optional<BatchReady> holdBack(qsizetype begin, std::size_t keys, const StopProbe &stop);
     bool watchesBacklog() const { return backlog.has_value(); }
 
     // Without a view of the backlog: keys sent at once, then keys a second.
@@ -41,4 +45,4 @@ private:
     double sent = 0;
 };
 
-} // namespace Tavix::Wayland
+} // namespace Tavix

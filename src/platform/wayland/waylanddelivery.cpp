@@ -95,11 +95,8 @@ public:
         const KeymapPart &part = plan.parts[partIndex];
         const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
         const std::size_t end = std::min(strokeIndex + batch, part.strokes.size());
-        switch (pacer->beforeSending(end - strokeIndex, stop)) {
-        case KeyPacer::Outcome::Go: break;
-        case KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case KeyPacer::Outcome::Stalled: return { begin, false, QStringLiteral("the window stopped reading keys") };
-        }
+        if (const std::optional<BatchReady> held = pacer->holdBack(begin, end - strokeIndex, stop))
+            return *held;
         if (strokeIndex == 0 && partIndex > 0 && !keyboard->useKeymap(part.keymap))
             return { begin, false, QStringLiteral("cannot hand the keymap over") };
         return { part.strokes[end - 1].textEnd, false, {} };

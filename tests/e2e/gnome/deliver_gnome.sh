@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Delivery under a headless GNOME Shell on Wayland, through the program's
-# own GNOME Shell extension: the backend finds foot by its title, activates
-# it and types; the terminal copies every key to a file as it arrives.
-# One shell start, several cases, the extension disabled last.
+# own GNOME Shell extension: first through the program's window as a user
+# would, then the backend driven directly finds foot by its title,
+# activates it and types; the terminal copies every key to a file as it
+# arrives. One shell start, several cases, the extension disabled last.
 #   deliver_gnome.sh WAYLAND_DRIVER TAVIX EXTENSION_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +14,7 @@ source "$here/gnome_lib.sh"
 driver=$1
 tavix=$2
 extension=$3
-e2e_require foot python3
+e2e_require foot sqlite3 python3
 e2e_begin
 gnome_start "$extension"
 
@@ -24,19 +25,56 @@ window_id() { gnome_windows | awk -F'\t' -v title="$1" '$4 == title { print $1 }
 # The program runs as a native Wayland client, and its own window is never
 # offered as a target.
 [[ "$(gnome_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under GNOME"
-mkdir -p "$E2E_DIR/bin"
-cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
-[[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
-e2e_wait_for 30 "the main window" gnome_has_title "HTML Tavix Tags"
-[[ "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $2 }')" == tavix ]] \
-    || e2e_fail "tavix is not a native Wayland window with app id tavix: $(gnome_windows)"
-focus_tavix() { gnome_call Activate "$(window_id "HTML Tavix Tags")" >/dev/null; }
+# A table, as the table builder makes it, is the library's only user tag.
+gnome_driver print --table 25x25 >"$E2E_DIR/table25.txt"
+gnome_start_tavix "$tavix" \
+    "INSERT INTO UserHTML (Name, TagText) VALUES ('Table', CAST(readfile('$E2E_DIR/table25.txt') AS TEXT))"
 
 target="$E2E_DIR/typed.txt"
 title="Tavix target"
 gnome_start_foot "$title" "$target"
+foot_pid=$(e2e_last_pid)
 clear_target() { : >"$target"; }
+
+# Through the program's own window, as a user would: the editor's title
+# typed into Document Title (through the extension's keyboard), then the
+# user tag, long enough for the progress to show, pasted with Alt+P on the
+# tab "User Tags". Nothing of the program may take the focus from the
+# editor meanwhile: no window of its own opens, every character arrives
+# and no error box opens; the user's keyboard is as before.
+characters=$(wc -m <"$E2E_DIR/table25.txt")
+gnome_focus_tavix
+keyboard_before=$(gnome_keyboard_state)
+
+gnome_call TypeText "'$title'" >/dev/null
+gnome_call RestoreKeyboard >/dev/null
+gnome_press $GNOME_KEY_ESC # the completion list
+gnome_press $GNOME_KEY_TAB $GNOME_KEY_RIGHT # the tab strip, then "User Tags"
+gnome_press $GNOME_KEY_ALT+$GNOME_KEY_P # Paste
+
+# Every look meanwhile: the program opens no window of its own (the
+# progress is a row inside the main one), and once the editor has the
+# focus, it keeps it.
+expected=$(tr '\r' '\n' <"$E2E_DIR/table25.txt")
+deadline=$((SECONDS + 60))
+editor_focused=no
+until [[ "$(cat "$target")" == "$expected" ]]; do
+    windows=$(gnome_windows | cut -f4 | sort | tr '\n' '|')
+    [[ "$windows" == "HTML Tavix Tags|$title|" ]] || e2e_fail "other windows opened: $windows"
+    focused=$(gnome_focused_title)
+    [[ $focused == "$title" ]] && editor_focused=yes
+    [[ $editor_focused == no || $focused == "$title" ]] || e2e_fail "the focus went to '$focused' during the delivery"
+    ((SECONDS < deadline)) || e2e_fail "$(wc -m <"$target") of $characters characters arrived"
+    sleep 0.1
+done
+e2e_log "ok: through the program's window, all $characters characters of the pasted user tag arrived"
+sleep 0.5
+! gnome_has_title "Tag Error" || e2e_fail "a Tag Error box opened after the text arrived"
+[[ "$(gnome_focused_title)" == "$title" ]] || e2e_fail "the focus is on '$(gnome_focused_title)', not the editor"
+gnome_expect_keyboard "$keyboard_before" "$target" q "after the delivery through the program's window"
+# CapsLock is on for the whole run, as the user left it.
+gnome_press $GNOME_KEY_CAPSLOCK
+e2e_wait_for 10 "CapsLock on" eval '[[ "$(gnome_keyboard_state)" == *" caps\""* ]]'
 gnome_driver titles | grep -qxF "$title" || e2e_fail "the editor is not among the window titles"
 ! gnome_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
 
@@ -44,7 +82,7 @@ deliver_and_check() {
     local what=$1 expected=$2
     shift 2
     clear_target
-    focus_tavix
+    gnome_focus_tavix
     local output
     output=$(gnome_driver deliver "$@")
     expect_result "$output" '^error=0 ' "$what"
@@ -56,16 +94,23 @@ deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
 deliver_and_check "New HTML skeleton" "$(new_html_saved)" "$title" --new-html
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
-for layout in us de ru; do
+# Each layout alone, and what its key Q types with CapsLock on; after the
+# delivery the keyboard must be the user's again.
+for setting in "us Q" "de Q" "fr A" "ru Й"; do
+    read -r layout q <<<"$setting"
     gnome_set org.gnome.desktop.input-sources sources "[('xkb', '$layout')]"
-    sleep 0.3
-    deliver_and_check "Unicode user tag, layout $layout" "$(as_saved "$unicode_tag")" "$title" --file "$E2E_DIR/unicode.txt"
+    e2e_wait_for 10 "the layout $layout" eval '[[ "$(gnome_keyboard_state)" == "\"$layout $layout "* ]]'
+    before=$(gnome_keyboard_state)
+    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" "$title" --file "$E2E_DIR/unicode.txt"
+    gnome_expect_keyboard "$before" "$target" "$q" "layout $layout"
 done
 gnome_set org.gnome.desktop.input-sources sources "[('xkb', 'us')]"
+e2e_wait_for 10 "the layout us" eval '[[ "$(gnome_keyboard_state)" == "\"us us "* ]]'
+keyboard_us=$(gnome_keyboard_state)
 
 # A title no window has: WindowNotFound (the "Tag Error" box), nothing typed.
 clear_target
-focus_tavix
+gnome_focus_tavix
 output=$(gnome_driver deliver "No such window here" --file "$E2E_DIR/h1.txt")
 expect_result "$output" '^error=2 typed=0 ' "a missing window is reported"
 sleep 0.5
@@ -90,13 +135,26 @@ deliver_and_check "the 99 x 99 table" "$(cat "$E2E_DIR/table.txt")" "$title" --t
 # far it came, and that much arrived.
 python3 -c 'import sys; sys.stdout.write("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r" * 80)' >"$E2E_DIR/long.txt"
 clear_target
-focus_tavix
+gnome_focus_tavix
 output=$(gnome_driver deliver "$title" --file "$E2E_DIR/long.txt" --stop-at 1000)
 expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 1000 && typed < 5000)) || e2e_fail "typed=$typed after Stop at 1000"
 expected=$(head -c "$typed" "$E2E_DIR/long.txt" | tr '\r' '\n')
 expect_file "$target" "$expected" "Stop after $typed characters, exactly those arrived"
+gnome_expect_keyboard "$keyboard_us" "$target" Q "after Stop"
+
+# The editor stops reading for two seconds early in a long text: the keys
+# wait for it instead of overflowing its connection (which would cost it
+# its text, or foot its life), and every one arrives.
+gnome_driver print --table 30x30 | tr '\r' '\n' >"$E2E_DIR/table30.txt"
+clear_target
+gnome_focus_tavix
+output=$(gnome_driver deliver "$title" --table 30x30 --at 2000 \
+    "(kill -STOP $foot_pid; sleep 2; kill -CONT $foot_pid) >/dev/null 2>&1 &")
+expect_result "$output" '^error=0 ' "a long text while the editor pauses"
+expect_file "$target" "$(cat "$E2E_DIR/table30.txt")" "the whole table reached an editor that paused for two seconds"
+kill -0 "$foot_pid" 2>/dev/null && gnome_has_title "$title" || e2e_fail "the editor lost its connection"
 
 # The focus moves to another window after 300 characters: the delivery
 # stops, reports how far it came, and the other window gets nothing.
@@ -104,7 +162,7 @@ other="$E2E_DIR/other.txt"
 gnome_start_foot "Bystander" "$other"
 bystander=$(window_id "Bystander")
 clear_target
-focus_tavix
+gnome_focus_tavix
 output=$(gnome_driver deliver "$title" --file "$E2E_DIR/long.txt" --at 300 \
     "gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell --method io.github.tavix.Shell1.Activate $bystander >/dev/null")
 expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
@@ -114,6 +172,7 @@ sleep 0.5
 [[ ! -s "$other" ]] || e2e_fail "keys went into the window that took the focus: $(head -c 80 "$other")"
 expected=$(head -c "$typed" "$E2E_DIR/long.txt" | tr '\r' '\n')
 expect_file "$target" "$expected" "focus moved mid-delivery after $typed characters, exactly those arrived"
+gnome_expect_keyboard "$keyboard_us" "$other" Q "after the focus moved"
 
 # Another user may not use the extension.
 if [[ $(id -u) == 0 ]]; then
@@ -126,6 +185,7 @@ fi
 gnome_set org.gnome.shell enabled-extensions "[]"
 e2e_wait_for 10 "the extension to go" eval "! gnome_call ListWindows"
 output=$(gnome_driver deliver "$title" --file "$E2E_DIR/h1.txt")
-expect_result "$output" '^error=1 typed=0 .*gnome-extensions enable tavix@tavix.github.io' "the extension disabled"
+expect_result "$output" '^error=1 typed=0 .*gnome-extensions enable tavix@tavix.github.io.*log out and in again' \
+    "the extension disabled"
 e2e_log "ok: the extension disabled, the message says how to enable it"
 echo "PASS: GNOME delivery into foot"

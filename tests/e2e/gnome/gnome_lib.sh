@@ -53,8 +53,9 @@ gnome_start() {
     gnome_set org.gnome.shell enabled-extensions "['$GNOME_EXTENSION_UUID']"
     gnome_set org.gnome.shell disable-user-extensions false
     gnome_set org.gnome.desktop.input-sources sources "${GNOME_LAYOUTS:-[('xkb', 'us')]}"
+    # Unsafe mode only for the test's own keys and looks (gnome_eval).
     e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-shell --headless --wayland --no-x11 \
-        --virtual-monitor 1280x800 --wayland-display=tvx-wl
+        --unsafe-mode --virtual-monitor 1280x800 --wayland-display=tvx-wl
     export WAYLAND_DISPLAY=tvx-wl
     e2e_wait_for 60 "the extension to answer" gnome_call ListWindows
 }
@@ -81,3 +82,89 @@ gnome_start_foot() {
     e2e_spawn "${GNOME_USER_PREFIX[@]}" foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
     e2e_wait_for 20 "foot titled $title" gnome_has_title "$title"
 }
+
+# Runs JavaScript inside the shell (unsafe mode) and prints its result as
+# JSON (plain results only: no quotes or backslashes inside strings);
+# fails when the shell refuses or the code throws.
+gnome_eval() {
+    local reply
+    reply=$(gnome_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Eval "$1")
+    [[ "$reply" == "(true, '"*"')" ]] || { echo "$reply" >&2; return 1; }
+    reply=${reply#"(true, '"}
+    printf '%s\n' "${reply%"')"}"
+}
+
+# Keys as a user presses them, on a keyboard of the test's own that stays
+# on the seat: each argument a chord of Linux key codes joined by "+",
+# pressed in order and released in reverse (29+31 is Control+S).
+gnome_press() {
+    local chords
+    chords=$(printf '[%s],' "${@//+/,}")
+    gnome_eval "(() => {
+        const {Clutter, GLib} = imports.gi;
+        if (!globalThis.tavixTestKeyboard)
+            globalThis.tavixTestKeyboard = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        const keyboard = globalThis.tavixTestKeyboard;
+        for (const chord of [$chords]) {
+            for (const key of chord)
+                keyboard.notify_key(GLib.get_monotonic_time(), key, Clutter.KeyState.PRESSED);
+            for (const key of chord.reverse())
+                keyboard.notify_key(GLib.get_monotonic_time(), key, Clutter.KeyState.RELEASED);
+        }
+        return true;
+    })()" >/dev/null
+}
+readonly GNOME_KEY_ESC=1 GNOME_KEY_BACKSPACE=14 GNOME_KEY_TAB=15 GNOME_KEY_Q=16 GNOME_KEY_P=25 GNOME_KEY_CTRL=29
+readonly GNOME_KEY_A=30 GNOME_KEY_S=31 GNOME_KEY_ALT=56 GNOME_KEY_CAPSLOCK=58 GNOME_KEY_RIGHT=106
+
+# The user's keyboard as the shell has it: the input source in use, the
+# layout of the keymap, CapsLock; then the input sources.
+gnome_keyboard_state() {
+    gnome_eval "(() => {
+        const {Clutter} = imports.gi;
+        const sources = imports.ui.status.keyboard.getInputSourceManager();
+        const layout = imports.misc.keyboardManager.getKeyboardManager().currentLayout;
+        const keymap = Clutter.get_default_backend().get_default_seat().get_keymap();
+        return [sources.currentSource?.id, layout?.layout, layout?.variant,
+            keymap.get_caps_lock_state() ? 'caps' : 'nocaps'].join(' ');
+    })()"
+    gnome_as_user gsettings get org.gnome.desktop.input-sources sources
+}
+
+# The user's keyboard is as it was (state as gnome_keyboard_state printed
+# it), in what the shell says and in what a key does: the key Q, pressed
+# into a foot copying keys to FILE, must give CHARACTER. Empties FILE.
+gnome_expect_keyboard() {
+    local before=$1 file=$2 character=$3 what=$4
+    local now
+    now=$(gnome_keyboard_state)
+    [[ "$now" == "$before" ]] || e2e_fail "$what: the keyboard is not as before: $now, was $before"
+    : >"$file"
+    gnome_press $GNOME_KEY_Q
+    local deadline=$((SECONDS + 10))
+    until [[ -s "$file" ]] && [[ "$(cat "$file")" == "$character" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$what: the key Q typed '$(cat "$file")', not '$character'"
+        sleep 0.05
+    done
+    : >"$file"
+}
+
+# A copy of the program with its database, both the session user's, started
+# as a native Wayland client with app id tavix. An SQL statement, if given,
+# runs on the copy's library first.
+gnome_start_tavix() {
+    local tavix=$1 sql=${2:-}
+    mkdir -p "$E2E_DIR/bin"
+    cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
+    [[ -z "$sql" ]] || sqlite3 "$E2E_DIR/bin/Tavix.mdb" "$sql"
+    [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
+    e2e_spawn "${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
+    e2e_wait_for 30 "the main window" gnome_has_title "HTML Tavix Tags"
+    [[ "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $2 }')" == tavix ]] \
+        || e2e_fail "tavix is not a native Wayland window with app id tavix: $(gnome_windows)"
+}
+
+# The program's window active, as when it is clicked.
+gnome_focus_tavix() { gnome_call Activate "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $1 }')" >/dev/null; }

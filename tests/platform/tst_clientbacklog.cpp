@@ -10,9 +10,10 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
-using Tavix::Wayland::ClientBacklog;
+using Tavix::ClientBacklog;
 
 namespace {
 
@@ -62,6 +63,16 @@ private:
     }
 
     int listener = -1;
+
+public:
+    // The compositor's end of the oldest connection not yet accepted.
+    int acceptNext()
+    {
+        fds.push_back(accept(listener, nullptr, nullptr));
+        return fds.back();
+    }
+
+private:
     std::vector<int> fds;
 };
 
@@ -99,6 +110,7 @@ private slots:
     void showsWhatAClientHasNotRead();
     void leavesOutOurOwnConnectionButNotClientsAlreadyBehind();
     void nothingWithoutOurConnection();
+    void watchesThroughAConnectionOfItsOwn();
     void socketPathFromTheEnvironment();
 
 private:
@@ -152,6 +164,24 @@ void TestClientBacklog::nothingWithoutOurConnection()
     const FakeCompositor::Connection ours = elsewhere.connectClient();
     QVERIFY(!ClientBacklog::watch(compositor.path, ours.client));
     QVERIFY(!ClientBacklog::watch(QString(), ours.client));
+}
+
+void TestClientBacklog::watchesThroughAConnectionOfItsOwn()
+{
+    FakeCompositor compositor(dir.filePath(QStringLiteral("wayland-5")));
+    const FakeCompositor::Connection editor = compositor.connectClient();
+    // The compositor accepts connections as its main loop gets to them.
+    int ours = -1;
+    std::thread accepting([&] { ours = compositor.acceptNext(); });
+    const std::optional<ClientBacklog> backlog = ClientBacklog::watchWithOwnConnection(compositor.path);
+    accepting.join();
+    QVERIFY(backlog);
+    QCOMPARE(backlog->fullest(), std::optional<double>(0));
+    sendBytes(ours, 30000); // ours is never counted
+    QCOMPARE(backlog->fullest(), std::optional<double>(0));
+    sendBytes(editor.compositor, 20000);
+    QVERIFY(backlog->fullest().value_or(0) > 0);
+    QVERIFY(!ClientBacklog::watchWithOwnConnection(dir.filePath(QStringLiteral("nobody-listens"))));
 }
 
 void TestClientBacklog::socketPathFromTheEnvironment()
