@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     if (!plan.missing.empty())
         return 1;
     constexpr std::size_t Batch = 256;
-    using namespace Tavix::Wayland;
+    using Tavix::ClientBacklog, Tavix::KeyPacer;
     KeyPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
     for (std::size_t i = 0; i < plan.chords.size(); ++i) {
         if (i % Batch == 0 && pacer.beforeSending(Batch, [] { return false; }) != KeyPacer::Outcome::Go)
