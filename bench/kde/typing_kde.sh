@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Characters per second until the 99 x 99 table (and a 10 x 10 one) has
-# arrived in featherpad inside a headless KWin, and whether it arrived
+# arrived in mousepad (GTK) inside a headless KWin, and whether it arrived
 # exactly, for the program's backend ("tavix") and a bare fake input probe
 # sending the same key codes, in the same run. Timed from the call (both
 # connect to KWin first) until KWin has taken every key ("sent") and until
-# featherpad has saved the text ("arrived": control+s once the typing has
-# ended; featherpad inserts keys far slower than KWin passes them on, and
-# the save is timed too). Each runs BENCH_RUNS times (default 3); the ratio
+# mousepad has saved the text ("arrived": control+s once the typing has
+# ended; the editor inserts keys slower than KWin passes them on, and the
+# save is timed too). Not featherpad: Qt 5 on Wayland loses its connection
+# to a headless KWin under tens of thousands of keys, whoever sends them. Each runs BENCH_RUNS times (default 3); the ratio
 # of the median arrival times is printed per text.
 # Prints a table; asserts nothing.
 #   typing_kde.sh WAYLAND_DRIVER KWIN_TOOL PROBE
@@ -16,7 +17,7 @@ source "$here/../../tests/e2e/lib.sh"
 source "$here/../../tests/e2e/kde/kde_lib.sh"
 
 runs=${BENCH_RUNS:-3}
-e2e_require featherpad python3
+e2e_require mousepad python3
 e2e_begin
 e2e_configure_editors
 mkdir -p "$E2E_DIR/bin"
@@ -34,9 +35,10 @@ kde_as_user env -u QT_QPA_PLATFORM "$driver" print --table 99x99 >"$texts/table-
 target="$E2E_DIR/typed.txt"
 : >"$target"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$target"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland featherpad "$target"
-e2e_wait_for 20 "featherpad" eval 'kde_windows | grep -q "^featherpad"'
-title=$(kde_windows | awk -F'\t' '$1 == "featherpad" { print $3; exit }')
+e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$target"
+e2e_wait_for 20 "mousepad" eval 'kde_windows | grep -qi "^[^\t]*mousepad"'
+app=$(kde_windows | awk -F'\t' 'tolower($1) ~ /mousepad/ { print $1; exit }')
+title=$(kde_windows | awk -F'\t' 'tolower($1) ~ /mousepad/ { print $3; exit }')
 
 now() { date +%s.%N; }
 
@@ -60,7 +62,7 @@ measure() {
     grep -q '^started=' "$started" && start=$(sed -n 's/^started=//p' "$started")
     kde_tool ctrl s
     local deadline=$((SECONDS + 600))
-    until kde_windows | grep -qxF $'featherpad\t1\t'"$title" || ((SECONDS > deadline)); do
+    until kde_windows | grep -qxF "$app"$'\t1\t'"$title" || ((SECONDS > deadline)); do
         sleep 0.005
     done
     end=$(now)

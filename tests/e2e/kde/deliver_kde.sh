@@ -109,30 +109,30 @@ sys.stdout.write(units.decode("utf-16-le").replace("\r", "\n"))' "$1" "$2"
 # inside a Cyrillic word.
 python3 -c 'import sys; sys.stdout.write("0123456789 abcdefghijklmnopqrstuvwxyz абвгдежзийклмнопрстуфхцчшщъыьэюя\r" * 40)' \
     >"$E2E_DIR/long.txt"
-kde_tool activate "$qt_title"
+kde_tool activate "$gtk_title"
 kde_tool ctrl a
-output=$(kde_driver deliver "$qt_title" --file "$E2E_DIR/long.txt" --stop-at 500)
+output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --stop-at 500)
 expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 500 && typed < 2900)) || e2e_fail "typed=$typed after Stop at 500"
 kde_tool ctrl s
-expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
+expect_file "$gtk_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
     "Stop after $typed characters, exactly those arrived"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after Stop"
 
 # The focus moves to the other editor after 300 characters: the delivery
 # ends, says how far it came, and the other editor gets nothing.
-kde_tool activate "$qt_title"
+kde_tool activate "$gtk_title"
 kde_tool ctrl a
-output=$(kde_driver deliver "$qt_title" --file "$E2E_DIR/long.txt" --at 300 "$KDE_TOOL activate '$gtk_title'")
+output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --at 300 "$KDE_TOOL activate '$qt_title'")
 expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 300 && typed < 2900)) || e2e_fail "typed=$typed after the focus moved at 300"
-[[ "$(title_of mousepad)" == "$gtk_title" ]] || e2e_fail "keys went into mousepad: $(title_of mousepad)"
+[[ "$(title_of featherpad)" == "$qt_title" ]] || e2e_fail "keys went into featherpad: $(title_of featherpad)"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the focus moved"
-kde_tool activate "*$qt_title" # unsaved
+kde_tool activate "*$gtk_title" # unsaved
 kde_tool ctrl s
-expect_file "$qt_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
+expect_file "$gtk_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
     "focus moved after $typed characters, exactly those arrived"
 
 # de alone: z and y swapped, the third level for @, € and the brackets.
@@ -160,11 +160,14 @@ kde_tool activate "$gtk_title"
 kde_tool ctrl a
 kde_tool activate "HTML Tavix Tags"
 kde_tool type "$gtk_title"
+# The program asks KWin for the window titles on every key typed into the
+# box; the completion list opens once it has them all.
+sleep 1
 kde_tool key Escape # the completion list
 kde_tool key Tab
 kde_tool key Right # "User Tags"
 kde_tool alt p
-e2e_wait_for 20 "the user tag to arrive" eval '[[ "$(title_of mousepad)" == "*$gtk_title" ]]'
+e2e_wait_for 60 "the user tag to arrive" eval '[[ "$(title_of mousepad)" == "*$gtk_title" ]]'
 # Saved again until the whole tag is there: control+s may come before its
 # last keys.
 expected=$(as_saved "$tag")
