@@ -20,7 +20,6 @@ gnome_start "$extension"
 
 gnome_driver() { gnome_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
 
-
 # The program runs as a native Wayland client, and its own window is never
 # offered as a target.
 [[ "$(gnome_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under GNOME"
