@@ -9,7 +9,7 @@
 # in one call to the extension's virtual keyboard (the shell's limit). Both
 # are timed from the call. Each runs BENCH_RUNS times (default 3); the
 # ratio of the median times is printed per target and text. Prints a
-# table; asserts nothing.
+# table; asserts nothing. BENCH_TARGETS picks some of "foot qt gtk".
 #   typing_gnome.sh WAYLAND_DRIVER QT_TARGET TAVIX_EXTENSION_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,19 +25,28 @@ e2e_begin
 gnome_start "$extension"
 
 foot_file="$E2E_DIR/foot.txt"
-gnome_start_foot "Bench foot" "$foot_file"
 qt_file="$E2E_DIR/qt.txt"
-gnome_user_file "$qt_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
-e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
 gtk_file="$E2E_DIR/gtk.txt"
-# A flooded editor loses its connection to the shell: then a new one.
-start_gtk() {
-    gnome_user_file "$gtk_file"
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
-    e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id gtk.txt)" ]]'
+# An editor flooded with keys loses its connection to the shell: then it
+# gets a new one.
+start_target() {
+    case $1 in
+    foot) gnome_start_foot "Bench foot" "$foot_file" ;;
+    qt)
+        gnome_user_file "$qt_file"
+        e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
+        e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
+        ;;
+    gtk)
+        gnome_user_file "$gtk_file"
+        e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
+        e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id gtk.txt)" ]]'
+        ;;
+    esac
 }
-start_gtk
+for target in ${BENCH_TARGETS:-foot qt gtk}; do
+    start_target "$target"
+done
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
@@ -76,7 +85,7 @@ measure() {
     local expected="$E2E_DIR/expected.txt" file title
     file=$(file_of "$target")
     title=$(title_of "$target")
-    [[ -n "$(gnome_window_id "$title")" ]] || start_gtk
+    [[ -n "$(gnome_window_id "$title")" ]] || start_target "$target"
     local keys="$E2E_DIR/keys.txt"
     tr '\r' '\n' <"$text" >"$keys"
     cp "$keys" "$expected"
