@@ -9,7 +9,7 @@
 # in one call to the extension's virtual keyboard (the shell's limit). Both
 # are timed from the call. Each runs BENCH_RUNS times (default 3); the
 # ratio of the median times is printed per target and text. Prints a
-# table; asserts nothing.
+# table; asserts nothing. BENCH_TARGETS picks some of "foot qt gtk".
 #   typing_gnome.sh WAYLAND_DRIVER QT_TARGET TAVIX_EXTENSION_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,27 +23,30 @@ runs=${BENCH_RUNS:-3}
 e2e_require foot gnome-text-editor python3
 e2e_begin
 gnome_start "$extension"
-window_id() { gnome_windows | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
-user_file() {
-    : >"$1"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"
-    return 0
-}
 
 foot_file="$E2E_DIR/foot.txt"
-gnome_start_foot "Bench foot" "$foot_file"
 qt_file="$E2E_DIR/qt.txt"
-user_file "$qt_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
-e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
 gtk_file="$E2E_DIR/gtk.txt"
-# A flooded editor loses its connection to the shell: then a new one.
-start_gtk() {
-    user_file "$gtk_file"
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
-    e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(window_id gtk.txt)" ]]'
+# An editor flooded with keys loses its connection to the shell: then it
+# gets a new one.
+start_target() {
+    case $1 in
+    foot) gnome_start_foot "Bench foot" "$foot_file" ;;
+    qt)
+        gnome_user_file "$qt_file"
+        e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
+        e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
+        ;;
+    gtk)
+        gnome_user_file "$gtk_file"
+        e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
+        e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id gtk.txt)" ]]'
+        ;;
+    esac
 }
-start_gtk
+for target in ${BENCH_TARGETS:-foot qt gtk}; do
+    start_target "$target"
+done
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
@@ -82,7 +85,7 @@ measure() {
     local expected="$E2E_DIR/expected.txt" file title
     file=$(file_of "$target")
     title=$(title_of "$target")
-    [[ -n "$(window_id "$title")" ]] || start_gtk
+    [[ -n "$(gnome_window_id "$title")" ]] || start_target "$target"
     local keys="$E2E_DIR/keys.txt"
     tr '\r' '\n' <"$text" >"$keys"
     cp "$keys" "$expected"
@@ -91,7 +94,7 @@ measure() {
     local bytes characters start end
     bytes=$(stat -c %s "$expected")
     characters=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' "$text")
-    gnome_call Activate "$(window_id "$title")" >/dev/null
+    gnome_call Activate "$(gnome_window_id "$title")" >/dev/null
     empty_target "$target"
     start=$(now)
     case $method in
@@ -101,9 +104,9 @@ measure() {
     local pid=$! deadline=$((SECONDS + 90))
     if [[ $target == gtk ]]; then
         wait "$pid" 2>/dev/null || true
-        [[ -z "$(window_id "$title")" ]] || gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_S
+        [[ -z "$(gnome_window_id "$title")" ]] || gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_S
     fi
-    while (($(stat -c %s "$file") < bytes)) && ((SECONDS < deadline)) && [[ -n "$(window_id "$title")" ]]; do
+    while (($(stat -c %s "$file") < bytes)) && ((SECONDS < deadline)) && [[ -n "$(gnome_window_id "$title")" ]]; do
         sleep 0.005
     done
     end=$(now)
@@ -111,7 +114,7 @@ measure() {
     [[ $method == probe ]] && gnome_call RestoreKeyboard >/dev/null
     local exact=no arrived
     cmp -s "$file" "$expected" && exact=yes
-    [[ -n "$(window_id "$title")" ]] || exact=lost
+    [[ -n "$(gnome_window_id "$title")" ]] || exact=lost
     arrived=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8", errors="ignore").read()))' "$file")
     printf '%s %s %s %s\n' "$characters" "$arrived" "$(python3 -c "print('%.3f' % ($end - $start))")" "$exact"
 }

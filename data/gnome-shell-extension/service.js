@@ -478,22 +478,26 @@ function planStrokes(text) {
 }
 
 // An XKB symbols file that puts the slots' characters on the keys, two to
-// a key (plain and Shift), beside Enter, Tab, space and the sentinel.
+// a key (plain and Shift), beside Enter, Tab, space and the sentinel. None
+// of them repeats: clients repeat a key themselves while its release has
+// not reached them, and on a busy machine that can take longer than the
+// repeat delay.
 function symbolsFile(slots) {
     const chars = [];
     for (const [keysym, slot] of slots)
         chars[slot] = keysym;
     const name = keysym => keysymName(keysym & ~UNICODE_KEYSYM);
     const lines = [`xkb_symbols "basic" {`, `    name[Group1] = "Tavix";`,
-        '    key <RTRN> { [ Return ] };', '    key <TAB> { [ Tab ] };', '    key <SPCE> { [ space ] };',
-        '    key <LFSH> { [ Shift_L ] };', `    key <FK12> { [ ${keysymName(SENTINEL_CODEPOINT)} ] };`];
+        '    key <RTRN> { repeat = No, [ Return ] };', '    key <TAB> { repeat = No, [ Tab ] };',
+        '    key <SPCE> { repeat = No, [ space ] };', '    key <LFSH> { [ Shift_L ] };',
+        `    key <FK12> { repeat = No, [ ${keysymName(SENTINEL_CODEPOINT)} ] };`];
     SLOT_KEYS.forEach((key, i) => {
         const plain = chars[2 * i];
         const shifted = chars[2 * i + 1];
         if (plain === undefined)
             return;
         const syms = shifted === undefined ? name(plain) : `${name(plain)}, ${name(shifted)}`;
-        lines.push(`    key <${key}> { type = "${shifted === undefined ? 'ONE_LEVEL' : 'TWO_LEVEL'}", [ ${syms} ] };`);
+        lines.push(`    key <${key}> { repeat = No, type = "${shifted === undefined ? 'ONE_LEVEL' : 'TWO_LEVEL'}", [ ${syms} ] };`);
     });
     lines.push('};', '');
     return lines.join('\n');

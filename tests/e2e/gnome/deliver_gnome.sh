@@ -20,8 +20,6 @@ gnome_start "$extension"
 
 gnome_driver() { gnome_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
 
-window_id() { gnome_windows | awk -F'\t' -v title="$1" '$4 == title { print $1 }'; }
-
 # The program runs as a native Wayland client, and its own window is never
 # offered as a target.
 [[ "$(gnome_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under GNOME"
@@ -160,7 +158,7 @@ kill -0 "$foot_pid" 2>/dev/null && gnome_has_title "$title" || e2e_fail "the edi
 # stops, reports how far it came, and the other window gets nothing.
 other="$E2E_DIR/other.txt"
 gnome_start_foot "Bystander" "$other"
-bystander=$(window_id "Bystander")
+bystander=$(gnome_window_id "Bystander")
 clear_target
 gnome_focus_tavix
 output=$(gnome_driver deliver "$title" --file "$E2E_DIR/long.txt" --at 300 \

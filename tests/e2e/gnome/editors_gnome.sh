@@ -21,26 +21,20 @@ e2e_begin
 gnome_start "$extension"
 
 gnome_driver() { gnome_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
-window_id() { gnome_windows | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
-activate() { gnome_call Activate "$(window_id "$1")" >/dev/null; }
-user_file() {
-    : >"$1"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"
-    return 0
-}
+activate() { gnome_call Activate "$(gnome_window_id "$1")" >/dev/null; }
 
 keys="$E2E_DIR/keys.txt"
 gnome_start_foot "Keys" "$keys"
 
 gtk_file="$E2E_DIR/gtk.txt"
 gtk_title="gtk.txt"
-user_file "$gtk_file"
+gnome_user_file "$gtk_file"
 e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
-e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(window_id "$gtk_title")" ]]'
+e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id "$gtk_title")" ]]'
 
 qt_file="$E2E_DIR/qt.txt"
 qt_title="Qt target"
-user_file "$qt_file"
+gnome_user_file "$qt_file"
 e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "$qt_title" "$qt_file"
 e2e_wait_for 20 "the Qt window" gnome_has_title "$qt_title"
 [[ "$(gnome_windows | awk -F'\t' -v title="$qt_title" '$4 == title { print $2 }')" == qt_target ]] \

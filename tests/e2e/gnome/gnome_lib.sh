@@ -71,6 +71,15 @@ for wid, title, app, pid, focused in ast.literal_eval(text)[0]:
 }
 
 gnome_has_title() { gnome_windows | cut -f4 | grep -qxF "$1"; }
+# The id of the window whose title starts with this.
+gnome_window_id() { gnome_windows | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
+
+# An empty file the session's user may write.
+gnome_user_file() {
+    : >"$1"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"
+    return 0
+}
 gnome_focused_title() { gnome_windows | awk -F'\t' '$3 == 1 { print $4 }'; }
 
 # Starts foot with a title of its own, its terminal copying every key to a
@@ -167,4 +176,4 @@ gnome_start_tavix() {
 }
 
 # The program's window active, as when it is clicked.
-gnome_focus_tavix() { gnome_call Activate "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $1 }')" >/dev/null; }
+gnome_focus_tavix() { gnome_call Activate "$(gnome_window_id "HTML Tavix Tags")" >/dev/null; }
