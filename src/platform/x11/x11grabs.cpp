@@ -48,7 +48,7 @@ bool xi2GrabRefused(X11Connection &connection, int device, int keycode)
     // Answers with the modifier combinations another client holds.
     const int refused = XIGrabKeycode(
         dpy, device, keycode, connection.root(), XIGrabModeAsync, XIGrabModeAsync, False, &mask, 1, &any);
-    connection.takeError();
+    connection.takeErrorAfterReply();
     if (refused > 0)
         return true;
     XIUngrabKeycode(dpy, device, keycode, connection.root(), 1, &any);
