@@ -32,8 +32,8 @@
 #include <QThread>
 
 #include "delivery/deliveryqueue.h"
-#include "platform/x11/keyplan.h"
 #include "platform/shared/titlematch.h"
+#include "platform/x11/keyplan.h"
 #include "platform/x11/x11connection.h"
 #include "platform/x11/x11delivery.h"
 #include "platform/x11/x11keymapreader.h"
@@ -120,20 +120,6 @@ void stopProcess(QProcess &process)
         process.kill();
         process.waitForFinished(2000);
     }
-}
-
-// Keys whose every symbol is a vendor one (XF86...): free to carry
-// characters for a while, like keycodes without symbols.
-bool carriesOnlyVendorSymbols(const KeyDefinition &key)
-{
-    bool any = false;
-    for (const std::vector<KeyLevel> &levels : key.groups)
-        for (const KeyLevel &level : levels) {
-            if (level.keysym && (level.keysym < 0x1008ff00 || level.keysym > 0x1008ffff))
-                return false;
-            any = any || level.keysym;
-        }
-    return any;
 }
 
 // Every key of the plan at once: what an unpaced sender achieves. Every

@@ -37,6 +37,7 @@ KeymapModel usLike()
 } // namespace
 
 Q_DECLARE_METATYPE(KeymapModel)
+Q_DECLARE_METATYPE(KeyDefinition)
 
 class TestKeymapModel : public QObject {
     Q_OBJECT
@@ -44,6 +45,8 @@ class TestKeymapModel : public QObject {
 private slots:
     void typesAlike_data();
     void typesAlike();
+    void vendorKeysMayBeLent_data();
+    void vendorKeysMayBeLent();
 };
 
 void TestKeymapModel::typesAlike_data()
@@ -84,6 +87,31 @@ void TestKeymapModel::typesAlike()
     QFETCH(KeymapModel, now);
     QFETCH(bool, alike);
     QCOMPARE(Tavix::X11::typesAlike(usLike(), now, { OwnSpareKey }), alike);
+}
+
+void TestKeymapModel::vendorKeysMayBeLent_data()
+{
+    QTest::addColumn<KeyDefinition>("definition");
+    QTest::addColumn<bool>("vendorOnly");
+
+    QTest::newRow("one vendor symbol") << key(163, { { { 0x1008ff19 /* XF86Mail */, 0u } } }) << true;
+    QTest::newRow("two vendor symbols") << key(
+        172, { { { 0x1008ff14 /* XF86AudioPlay */, 0u }, { 0x1008ff31 /* XF86AudioPause */, Shift } } })
+                                        << true;
+    QTest::newRow("a vendor symbol in a second group")
+        << key(180, { { { 0, 0u } }, { { 0x1008ff18 /* XF86HomePage */, 0u } } }) << true;
+    // The server switches terminals on these: never ours to lend.
+    QTest::newRow("a server key") << key(67, { { { 0x1008fe01 /* XF86Switch_VT_1 */, 0u } } }) << false;
+    QTest::newRow("F1 with a server key") << key(67, { { { 0xffbe /* F1 */, 0u }, { 0x1008fe01, 0x0cu } } }) << false;
+    QTest::newRow("a letter beside a vendor symbol") << key(38, { { { 'a', 0u }, { 0x1008ff19, Shift } } }) << false;
+    QTest::newRow("no symbols") << key(200, { { { 0, 0u } } }) << false;
+}
+
+void TestKeymapModel::vendorKeysMayBeLent()
+{
+    QFETCH(KeyDefinition, definition);
+    QFETCH(bool, vendorOnly);
+    QCOMPARE(carriesOnlyVendorSymbols(definition), vendorOnly);
 }
 
 QTEST_GUILESS_MAIN(TestKeymapModel)

@@ -112,6 +112,7 @@ private slots:
     void replaysExactly_data();
     void replaysExactly();
     void missingCharactersShareFewSpareKeys();
+    void lendsKeysOnlyBeyondTheSpareOnes();
     void stopsWhereNoSpareKeyIsLeft();
 };
 
@@ -224,6 +225,30 @@ void TestKeyPlan::missingCharactersShareFewSpareKeys()
     const KeyPlan single = planKeys(QStringLiteral("éüñ"), noShift, 0);
     QCOMPARE(single.steps.size(), std::size_t(2));
     QCOMPARE(single.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1, 0 } }));
+}
+
+void TestKeyPlan::lendsKeysOnlyBeyondTheSpareOnes()
+{
+    KeymapModel map = keymap({ 200 });
+    map.spareLevels = 1;
+    map.borrowableKeycodes = { 300, 301 };
+    // One missing character: the keycode without symbols, nothing lent.
+    const KeyPlan one = planKeys(QStringLiteral("éaé"), map, 0);
+    QCOMPARE(one.steps.size(), std::size_t(1));
+    QCOMPARE(one.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 } }));
+    // Three: the lent keys take the others, all bound before the first key,
+    // with no rebinding while the text is typed.
+    const QString three = QStringLiteral("éüñ").repeated(5);
+    const KeyPlan lent = planKeys(three, map, 0);
+    QCOMPARE(lent.steps.size(), std::size_t(1));
+    QCOMPARE(
+        lent.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 }, { 300, 0xfc, 0 }, { 301, 0xf1, 0 } }));
+    QCOMPARE(replay(lent, map, 0), three);
+    // Four in turn on three keys: rebinding again, as with spare keys alone.
+    const QString four = QStringLiteral("éüñç").repeated(3);
+    const KeyPlan rebound = planKeys(four, map, 0);
+    QVERIFY(rebound.steps.size() > 1);
+    QCOMPARE(replay(rebound, map, 0), four);
 }
 
 void TestKeyPlan::stopsWhereNoSpareKeyIsLeft()

@@ -25,6 +25,20 @@ bool KeymapModel::canHold(unsigned modifiers) const
     return true;
 }
 
+bool carriesOnlyVendorSymbols(const KeyDefinition &key)
+{
+    // The server's own keys (VT switching, grabs) lie below this range.
+    constexpr Keysym FirstVendor = 0x1008ff00, LastVendor = 0x1008ffff;
+    bool any = false;
+    for (const std::vector<KeyLevel> &levels : key.groups)
+        for (const KeyLevel &level : levels) {
+            if (level.keysym && (level.keysym < FirstVendor || level.keysym > LastVendor))
+                return false;
+            any = any || level.keysym;
+        }
+    return any;
+}
+
 bool typesAlike(const KeymapModel &before, const KeymapModel &now, const std::set<int> &ownKeycodes)
 {
     if (before.groupCount != now.groupCount || before.modifierKeys != now.modifierKeys)

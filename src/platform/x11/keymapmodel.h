@@ -43,6 +43,10 @@ struct KeymapModel {
     std::vector<KeyDefinition> keys;
     // Keycodes with no symbols at all, free to carry characters the map lacks.
     std::vector<int> spareKeycodes;
+    // Keys that carry vendor symbols only (XF86...) and that nothing has
+    // grabbed: lent for the length of one delivery once the spare keycodes
+    // are taken, then put back exactly as they were.
+    std::vector<int> borrowableKeycodes;
     // Characters a spare keycode carries: 2 puts the second on the Shift
     // level (where Shift can be held).
     int spareLevels = 2;
@@ -52,6 +56,10 @@ struct KeymapModel {
 
     bool canHold(unsigned modifiers) const;
 };
+
+// Whether every symbol of the key is a vendor one (XF86Mail, XF86Launch1,
+// ...; not the XF86Switch_VT and other server keys) and it has any.
+bool carriesOnlyVendorSymbols(const KeyDefinition &key);
 
 // Whether now types every character as before does, leaving out the given
 // keycodes (the spare keys a delivery binds for itself).

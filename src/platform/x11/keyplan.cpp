@@ -102,10 +102,12 @@ public:
     SparePool(const KeymapModel &keymap, std::function<qsizetype(Keysym, qsizetype)> nextUse_)
         : nextUse(std::move(nextUse_))
     {
+        // Keycodes without symbols first: borrowed keys must be put back.
         const int levels = keymap.canHold(ShiftModifier) ? std::clamp(keymap.spareLevels, 1, 2) : 1;
         for (int level = 0; level < levels; ++level)
-            for (int keycode : keymap.spareKeycodes)
-                entries.push_back({ keycode, level });
+            for (const std::vector<int> *keycodes : { &keymap.spareKeycodes, &keymap.borrowableKeycodes })
+                for (int keycode : *keycodes)
+                    entries.push_back({ keycode, level });
     }
 
     // The slot carrying keysym for use in the plan's last step, adding a

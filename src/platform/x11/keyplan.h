@@ -7,7 +7,8 @@
 // control characters is refused before it is planned (they are skipped here).
 // A character is taken from the active group when it has it (with the
 // modifiers of its level), else from another group that is locked for the
-// stroke. Characters the map lacks are bound to spare keycodes, up to two to
+// stroke. Characters the map lacks are bound to spare keycodes (those
+// without symbols first, then keys that may be borrowed), up to two to
 // a keycode (the second typed with Shift) when Shift can be held: a pool that
 // lives for the whole text. Once every slot is taken, the one whose
 // character comes back latest is rebound, at a step boundary, so that the

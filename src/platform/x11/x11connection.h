@@ -37,6 +37,9 @@ public:
     // The error code of the last failed request since the previous call, 0 if
     // none; waits for the server to answer everything sent so far.
     int takeError();
+    // The same without the wait, right after a request that has a reply:
+    // the server answered every request before it first.
+    int takeErrorAfterReply() { return lastError.exchange(0); }
 
 private:
     explicit X11Connection(Display *display);

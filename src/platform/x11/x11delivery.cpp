@@ -7,12 +7,14 @@
 #include "platform/x11/keyplan.h"
 #include "platform/x11/x11activation.h"
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11grabs.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11keysender.h"
 #include "platform/x11/x11windows.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <set>
 
 namespace Tavix {
 
@@ -166,13 +168,32 @@ private:
         if (!keymap)
             return { QStringLiteral("cannot read the keyboard map") };
         const KeyboardState state = readKeyboardState(connection->display());
-        plan = planKeys(text.mid(begin), *keymap, state.group);
+        plan = planKeysLendingWhereNeeded(text.mid(begin), *keymap, state.group);
         planStart = begin;
         position = {};
         sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget));
         if (first)
             sender->neutraliseHeldModifiers();
         return {};
+    }
+
+    // Keys are lent only where the spare keycodes alone would have to be
+    // rebound during the text, and only those no other client has grabbed.
+    KeyPlan planKeysLendingWhereNeeded(const QString &rest, KeymapModel &map, int group)
+    {
+        std::vector<int> lendable;
+        std::swap(lendable, map.borrowableKeycodes);
+        KeyPlan spareOnly = planKeys(rest, map, group);
+        if (lendable.empty() || (spareOnly.steps.size() <= 1 && spareOnly.plannedUpTo == rest.size()))
+            return spareOnly;
+        // More keys than the text has missing characters would lie idle.
+        std::set<Keysym> missing;
+        for (const PlanStep &step : spareOnly.steps)
+            for (const SpareBinding &binding : step.bindings)
+                missing.insert(binding.keysym);
+        const std::size_t wanted = spareOnly.plannedUpTo == rest.size() ? missing.size() : lendable.size();
+        map.borrowableKeycodes = keysNobodyGrabs(*connection, lendable, wanted);
+        return planKeys(rest, map, group);
     }
 
     // Destroyed in reverse: the sender before what it uses.

@@ -70,7 +70,10 @@ std::optional<KeymapModel> readKeymap(Display *display)
 {
     const auto freeMap = [](XkbDescPtr desc) { XkbFreeKeyboard(desc, 0, True); };
     std::unique_ptr<XkbDescRec, decltype(freeMap)> desc(
-        XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeMap);
+        XkbGetMap(display,
+            XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbKeyBehaviorsMask | XkbExplicitComponentsMask,
+            XkbUseCoreKbd),
+        freeMap);
     if (!desc || !desc->map)
         return std::nullopt;
     XkbGetControls(display, XkbGroupsWrapMask, desc.get());
@@ -119,6 +122,13 @@ std::optional<KeymapModel> readKeymap(Display *display)
                 levels.push_back({ Keysym(XkbKeySymEntry(desc.get(), keycode, level, group)), modifiers[level] });
             key.groups.push_back(std::move(levels));
         }
+        // Lent only when plain: actions, behaviours or explicit parts would
+        // not all follow a rebinding the way symbols do.
+        const XkbServerMapRec *server = desc->server;
+        if (carriesOnlyVendorSymbols(key) && !isModifierKey[keycode] && server && server->key_acts && server->c_explicit
+            && server->behaviors && !XkbKeyHasActions(desc.get(), keycode) && server->c_explicit[keycode] == 0
+            && server->behaviors[keycode].type == 0)
+            model.borrowableKeycodes.push_back(keycode);
         model.keys.push_back(std::move(key));
     }
     return model;

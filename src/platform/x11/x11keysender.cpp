@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <thread>
 
 namespace Tavix::X11 {
@@ -46,6 +47,23 @@ void skipSentSteps(const KeyPlan &plan, PlanPosition &at)
         ++at.step;
         at.stroke = 0;
     }
+}
+
+// The keys as runs of neighbouring keycodes, a run going on across the
+// keycodes between for which joins() holds.
+std::vector<std::pair<int, int>> keycodeRuns(const std::set<int> &keycodes, const std::function<bool(int)> &joins)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int keycode : keycodes) {
+        bool joined = !runs.empty();
+        for (int between = joined ? runs.back().second + 1 : keycode; joined && between < keycode; ++between)
+            joined = joins(between);
+        if (joined)
+            runs.back().second = keycode;
+        else
+            runs.push_back({ keycode, keycode });
+    }
+    return runs;
 }
 
 std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
@@ -139,48 +157,72 @@ void KeySender::lockGroup(int group)
 
 void KeySender::bind(const std::vector<SpareBinding> &bindings)
 {
+    if (!before)
+        before.emplace(connection.display());
     std::set<int> changed;
     for (const SpareBinding &binding : bindings) {
         bound[binding.keycode][std::size_t(binding.level)] = binding.keysym;
         changed.insert(binding.keycode);
     }
-    writeSpareKeys(changed);
+    writeBoundKeys(changed);
     // Clients take in the new map some time after its notice; keys sent
     // before they have would still be read with the old one.
     pacer.mapChanged();
 }
 
-void KeySender::writeSpareKeys(const std::set<int> &keycodes)
+void KeySender::writeBoundKeys(const std::set<int> &keycodes)
 {
-    Display *dpy = connection.display();
-    const std::set<int> spare(keymap.spareKeycodes.begin(), keymap.spareKeycodes.end());
     // Every change makes each client read the keyboard map again, which
-    // takes a terminal milliseconds: neighbouring spare keys go in one.
-    std::vector<std::pair<int, int>> runs;
-    for (int keycode : keycodes) {
-        bool joins = !runs.empty();
-        for (int between = joins ? runs.back().second + 1 : keycode; joins && between < keycode; ++between)
-            joins = spare.count(between) > 0;
-        if (joins)
-            runs.back().second = keycode;
-        else
-            runs.push_back({ keycode, keycode });
-    }
-    for (const auto &[first, last] : runs) {
+    // takes a terminal milliseconds: neighbouring keys go in one, across
+    // spare keys and keys of ours that keep what they carry.
+    const std::set<int> spare(keymap.spareKeycodes.begin(), keymap.spareKeycodes.end());
+    const auto joins = [&](int keycode) { return spare.count(keycode) > 0 || bound.count(keycode) > 0; };
+    for (const auto &[first, last] : keycodeRuns(keycodes, joins)) {
         std::vector<KeySym> symbols;
         for (int keycode = first; keycode <= last; ++keycode) {
             // A level of its own for each symbol; a lone symbol on both
             // levels, so that the server does not make up a capital for the
-            // second. Keys of ours no longer bound go back to none.
+            // second.
             const auto found = bound.find(keycode);
             const std::array<Keysym, 2> levels = found == bound.end() ? std::array<Keysym, 2> {} : found->second;
             symbols.push_back(levels[0] ? levels[0] : levels[1]);
             symbols.push_back(levels[1] ? levels[1] : levels[0]);
         }
-        XChangeKeyboardMapping(dpy, first, 2, symbols.data(), last - first + 1);
+        XChangeKeyboardMapping(connection.display(), first, 2, symbols.data(), last - first + 1);
     }
+    ownChangeDone();
+}
+
+void KeySender::putBack(const std::set<int> &keycodes)
+{
+    Display *dpy = connection.display();
+    if (before && before->valid()) {
+        // Spare keys hold nothing in the snapshot, as they did before.
+        const std::set<int> spare(keymap.spareKeycodes.begin(), keymap.spareKeycodes.end());
+        for (const auto &[first, last] : keycodeRuns(keycodes, [&](int keycode) { return spare.count(keycode) > 0; }))
+            before->restore(dpy, first, last);
+    } else {
+        // Without the snapshot a spare key goes back to none, a lent key to
+        // the symbols of its first group.
+        for (int keycode : keycodes) {
+            std::vector<KeySym> symbols;
+            for (const KeyDefinition &key : keymap.keys)
+                if (key.keycode == keycode && !key.groups.empty())
+                    for (const KeyLevel &level : key.groups.front())
+                        symbols.push_back(level.keysym);
+            if (symbols.empty())
+                symbols.push_back(NoSymbol);
+            XChangeKeyboardMapping(dpy, keycode, int(symbols.size()), symbols.data(), 1);
+        }
+    }
+    ownChangeDone();
+}
+
+void KeySender::ownChangeDone()
+{
     // The server has the new map once it answers; the target is told by a
     // MappingNotify.
+    Display *dpy = connection.display();
     XSync(dpy, False);
     XEvent event;
     while (XCheckTypedEvent(dpy, MappingNotify, &event))
@@ -188,21 +230,24 @@ void KeySender::writeSpareKeys(const std::set<int> &keycodes)
     takeKeyboardNotices(); // our own change is no news
 }
 
+bool KeySender::holdsOwnBinding(const KeymapModel &now, int keycode) const
+{
+    const auto symbols = bound.find(keycode);
+    const auto key = std::find_if(
+        now.keys.begin(), now.keys.end(), [keycode](const KeyDefinition &k) { return k.keycode == keycode; });
+    if (symbols == bound.end() || key == now.keys.end() || key->groups.empty() || key->groups.front().empty())
+        return false;
+    // As writeBoundKeys wrote them; a key with one symbol may have one level.
+    const Keysym first = symbols->second[0] ? symbols->second[0] : symbols->second[1];
+    const Keysym second = symbols->second[1] ? symbols->second[1] : symbols->second[0];
+    const std::vector<KeyLevel> &levels = key->groups.front();
+    return levels[0].keysym == first && (levels.size() > 1 ? levels[1].keysym == second : first == second);
+}
+
 bool KeySender::holdsOwnBindings(const KeymapModel &now) const
 {
-    for (const auto &[keycode, symbols] : bound) {
-        const auto key = std::find_if(now.keys.begin(), now.keys.end(),
-            [keycode = keycode](const KeyDefinition &k) { return k.keycode == keycode; });
-        if (key == now.keys.end() || key->groups.empty() || key->groups.front().empty())
-            return false;
-        // As writeSpareKeys wrote them; a key with one symbol may have one level.
-        const Keysym first = symbols[0] ? symbols[0] : symbols[1];
-        const Keysym second = symbols[1] ? symbols[1] : symbols[0];
-        const std::vector<KeyLevel> &levels = key->groups.front();
-        if (levels[0].keysym != first || (levels.size() > 1 ? levels[1].keysym != second : first != second))
-            return false;
-    }
-    return true;
+    return std::all_of(
+        bound.begin(), bound.end(), [&](const auto &entry) { return holdsOwnBinding(now, entry.first); });
 }
 
 bool KeySender::takeKeyboardNotices()
@@ -309,11 +354,14 @@ void KeySender::restore()
     lockGroup(ActiveGroup);
     if (!bound.empty()) {
         pacer.drain();
+        // A key someone else has changed since (a new layout) is theirs now.
+        const std::optional<KeymapModel> now = readKeymap(dpy);
         std::set<int> keycodes;
         for (const auto &entry : bound)
-            keycodes.insert(entry.first);
+            if (now && holdsOwnBinding(*now, entry.first))
+                keycodes.insert(entry.first);
         bound.clear();
-        writeSpareKeys(keycodes);
+        putBack(keycodes);
     }
     if (original.lockedModifiers)
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, original.lockedModifiers);

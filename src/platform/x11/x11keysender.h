@@ -4,18 +4,21 @@
 // For the time of the delivery it takes the keyboard into a known state:
 // locked and latched modifiers cleared (CapsLock would turn letters), the
 // user's still-held modifiers released, the group locked where a stroke
-// needs another one, spare keycodes bound. The locked and latched modifiers,
-// the locked group and the spare keys are put back when the sender is
-// destroyed, whether typing ended normally or not, and every key it pressed
-// is released (a modifier the user held stays released).
+// needs another one, spare keycodes bound (and keys lent to it). The locked
+// and latched modifiers, the locked group and the spare and lent keys are
+// put back when the sender is destroyed, whether typing ended normally or
+// not, and every key it pressed is released (a modifier the user held stays
+// released).
 
 #include "platform/x11/keyplan.h"
 #include "platform/x11/x11keymapreader.h"
+#include "platform/x11/x11keysnapshot.h"
 #include "platform/x11/x11pacer.h"
 
 #include <QString>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Tavix::X11 {
@@ -53,9 +56,14 @@ private:
     void holdModifiers(unsigned modifiers);
     void lockGroup(int group);
     void bind(const std::vector<SpareBinding> &bindings);
-    // Writes what the given spare keycodes carry now (none once unbound).
-    void writeSpareKeys(const std::set<int> &keycodes);
+    // Writes what the given keys of ours carry now.
+    void writeBoundKeys(const std::set<int> &keycodes);
+    // Puts the keys back as they were before we bound them.
+    void putBack(const std::set<int> &keycodes);
+    // Takes the server's notices of our own change.
+    void ownChangeDone();
     void restore();
+    bool holdsOwnBinding(const KeymapModel &now, int keycode) const;
     bool holdsOwnBindings(const KeymapModel &now) const;
     // Drops the keyboard notices queued so far, noting whether a locked
     // group changed among them; returns whether a map changed.
@@ -67,6 +75,7 @@ private:
     TargetPacer pacer;
     std::set<int> pressed;
     std::map<int, std::array<Keysym, 2>> bound; // spare keycodes and the symbols we gave them
+    std::optional<KeySnapshot> before; // the keys as they were, from our first binding on
     unsigned heldModifiers = 0;
     int lockedGroup;
     int xkbEventBase = -1;

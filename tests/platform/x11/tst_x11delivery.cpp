@@ -13,12 +13,14 @@
 #include "platform/x11/x11delivery.h"
 
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <atomic>
@@ -153,6 +155,8 @@ private slots:
     void arrivesWithoutPauses();
     void stopsWhenAsked_data();
     void stopsWhenAsked();
+    void grabbedKeysAreNotLent_data();
+    void grabbedKeysAreNotLent();
     void listsWindowTitles();
     void errorsStayWithTheirConnection();
     void listsTitlesWhileDeliveringOnAnotherThread();
@@ -714,6 +718,12 @@ void TestX11Delivery::stopsWhenAsked_data()
 
     QTest::newRow("ASCII") << QStringLiteral("<td></td>\r").repeated(2000) << qsizetype(3000);
     QTest::newRow("Unicode") << QStringLiteral("é€中😀½").repeated(1000) << qsizetype(1000);
+    // More missing characters than keycodes without symbols: keys with
+    // vendor symbols are lent, and must be back as they were after Stop.
+    QString lent;
+    for (char32_t point = 0x4e00; point < 0x4e00 + 60; ++point)
+        lent += QString::fromUcs4(&point, 1);
+    QTest::newRow("Unicode on lent keys") << lent.repeated(40) << qsizetype(1000);
 }
 
 void TestX11Delivery::stopsWhenAsked()
@@ -735,6 +745,54 @@ void TestX11Delivery::stopsWhenAsked()
     XQueryKeymap(x->display(), keys);
     QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
     QCOMPARE(keyboardDump(), before);
+}
+
+void TestX11Delivery::grabbedKeysAreNotLent_data()
+{
+    QTest::addColumn<bool>("xinput2");
+    QTest::newRow("core grab") << false;
+    QTest::newRow("XInput 2 grab") << true;
+}
+
+// A desktop's hotkey on a vendor key (a volume key, say) keeps working and
+// its presses never carry our characters: the key is not lent. Were it
+// lent, the grab would swallow its character.
+void TestX11Delivery::grabbedKeysAreNotLent()
+{
+    QFETCH(bool, xinput2);
+    startSink();
+    const std::optional<KeymapModel> keymap = readKeymap(x->display());
+    QVERIFY(keymap && !keymap->borrowableKeycodes.empty());
+    Display *hotkeys = XOpenDisplay(nullptr);
+    const Window root = DefaultRootWindow(hotkeys);
+    // The first key that would be lent, and one in the middle.
+    const std::vector<int> grabbed
+        = { keymap->borrowableKeycodes.front(), keymap->borrowableKeycodes[keymap->borrowableKeycodes.size() / 2] };
+    for (int keycode : grabbed) {
+        if (xinput2) {
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_KeyPress);
+            XIEventMask mask { XIAllMasterDevices, int(sizeof bits), bits };
+            XIGrabModifiers modifiers { int(XIAnyModifier), 0 };
+            QCOMPARE(XIGrabKeycode(hotkeys, XIAllMasterDevices, keycode, root, XIGrabModeAsync, XIGrabModeAsync, False,
+                         &mask, 1, &modifiers),
+                0);
+        } else {
+            XGrabKey(hotkeys, keycode, AnyModifier, root, False, GrabModeAsync, GrabModeAsync);
+        }
+    }
+    XSync(hotkeys, False);
+    const QByteArray before = keyboardDump();
+    // As many missing characters as there are spare and lendable keys, in
+    // turn, so that every key that may be lent is.
+    QString text;
+    const std::size_t pool = keymap->spareKeycodes.size() + keymap->borrowableKeycodes.size();
+    for (char32_t point = 0x4e00; point < 0x4e00 + pool; ++point)
+        text += QString::fromUcs4(&point, 1);
+    typeAndExpect(text.repeated(3), text.repeated(3));
+    const QByteArray after = keyboardDump();
+    XCloseDisplay(hotkeys);
+    QCOMPARE(after, before);
 }
 
 void TestX11Delivery::listsWindowTitles()
