@@ -154,6 +154,11 @@ void TestDesktopDelivery::stopsAndFailsBetweenBatches_data()
         "Stop during the last batch", [](DesktopScript &s) { s.stopDuringBatch = 3; }, None, false, 12, 3);
     row(
         "Stop while the pacing waits", [](DesktopScript &s) { s.stopWhileWaitingBefore = 2; }, None, true, 4, 1);
+    // The click on Stop in the tool's own window took the focus: the keys of
+    // that batch may have gone astray, but the user asked for the stop.
+    row(
+        "Stop clicked in the tool during batch 2", [](DesktopScript &s) { s.stopClickTakesFocusInBatch = 2; }, None,
+        true, 4, 2);
     row(
         "stop key held during batch 2", [](DesktopScript &s) { s.stopKeyDuringBatch = 2; }, None, true, 8, 2);
     row(

@@ -23,6 +23,7 @@ struct DesktopScript {
     int stalledBeforeBatch = 0; // the pacing gives up waiting
     int stopDuringBatch = 0; // the user presses Stop while it is sent
     int stopWhileWaitingBefore = 0; // ... while the pacing waits for it
+    int stopClickTakesFocusInBatch = 0; // the click on Stop moves the focus first
     int failsSendingBatch = 0;
     bool failsAtEnd = false;
 };
@@ -71,6 +72,10 @@ private:
             const bool lost
                 = sentSinceCheck ? sent == script.focusLostAfterBatch : sent + 1 == script.focusLostBeforeBatch;
             sentSinceCheck = false;
+            if (sent == script.stopClickTakesFocusInBatch && sent > 0) {
+                stop.pressed = true; // reaches the button just after the focus moved
+                return { QStringLiteral("focus moved") };
+            }
             return { lost ? QStringLiteral("focus moved") : QString() };
         }
         bool stopKeyHeld() override { return script.stopKeyDuringBatch > 0 && sent >= script.stopKeyDuringBatch; }

@@ -4,6 +4,8 @@
 #include "platform/shared/titlematch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Tavix {
 
@@ -22,12 +24,31 @@ DeliveryResult stoppedAt(qsizetype typed)
     return result;
 }
 
+// Clicking Stop in the tool's own window moves the focus there on desktops
+// that focus on click, a moment before the click itself reaches the button:
+// a Stop that follows a lost focus this closely is the reason for it.
+constexpr std::chrono::milliseconds StopAfterFocusGrace(500);
+
+bool stopFollows(const StopProbe &stop)
+{
+    const auto deadline = std::chrono::steady_clock::now() + StopAfterFocusGrace;
+    while (!stop()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Types the text in batches into the window, which holds the focus.
 DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QString &text, DeliveryMonitor &monitor)
 {
     const StopProbe stop = [&] { return monitor.stopRequested() || session.stopKeyHeld(); };
     const auto typingFailed
         = [](const QString &why, qsizetype typed) { return failed(DeliveryError::TypingFailed, why, typed); };
+    const auto focusLost = [&](const QString &why, qsizetype typed) {
+        return stopFollows(stop) ? stoppedAt(typed) : typingFailed(why, typed);
+    };
     if (const StepOutcome begun = session.beginTyping(text); !begun.ok())
         return typingFailed(begun.failure, 0);
     qsizetype typed = 0; // arrived: sent, with the focus on the window after it
@@ -42,12 +63,12 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
             return typingFailed(ready.failure, typed);
         const qsizetype end = keyInputBoundary(text, std::clamp(ready.end, typed + 1, text.size()));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
-            return typingFailed(focus.failure, typed);
+            return focusLost(focus.failure, typed);
         if (const StepOutcome sent = session.sendBatch({ QStringView(text).sliced(typed, end - typed), typed });
             !sent.ok())
             return typingFailed(sent.failure, typed);
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
-            return typingFailed(focus.failure, typed);
+            return focusLost(focus.failure, typed);
         typed = end;
     }
     if (const StepOutcome ended = session.endTyping(); !ended.ok())
