@@ -47,16 +47,7 @@ int main(int argc, char *argv[])
         const KeyChord &chord = plan.chords[i];
         if (chord.layout != plan.chords.front().layout)
             return 1; // one layout only: no switching in a bare probe
-        if (chord.shift)
-            input->key(keys->shiftKeycode(), true);
-        if (chord.level3)
-            input->key(keys->level3Keycode(), true);
-        input->key(chord.keycode, true);
-        input->key(chord.keycode, false);
-        if (chord.level3)
-            input->key(keys->level3Keycode(), false);
-        if (chord.shift)
-            input->key(keys->shiftKeycode(), false);
+        input->chord(chord, *keys);
         if ((i + 1) % Batch == 0 && !input->roundtrip())
             return 1;
     }

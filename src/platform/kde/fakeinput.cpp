@@ -141,4 +141,18 @@ bool FakeInput::roundtrip() { return wl_display_roundtrip(display) >= 0 && wl_di
 
 int FakeInput::fd() const { return wl_display_get_fd(display); }
 
+void FakeInput::chord(const KeyChord &chord, const LayoutKeys &keys)
+{
+    if (chord.shift)
+        key(keys.shiftKeycode(), true);
+    if (chord.level3)
+        key(keys.level3Keycode(), true);
+    key(chord.keycode, true);
+    key(chord.keycode, false);
+    if (chord.level3)
+        key(keys.level3Keycode(), false);
+    if (chord.shift)
+        key(keys.shiftKeycode(), false);
+}
+
 } // namespace Tavix::Kde

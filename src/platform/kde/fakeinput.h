@@ -38,6 +38,8 @@ public:
     LockKeys locks() const { return lockKeys; }
 
     void key(std::uint32_t code, bool pressed);
+    // One chord of a plan: its modifiers held around the key, then let go.
+    void chord(const KeyChord &chord, const LayoutKeys &keys);
     void keysym(std::uint32_t keysym, bool pressed);
 
     // Sends what is queued and handles KWin's answers; false once the

@@ -167,8 +167,7 @@ public:
         switch (pacer->beforeSending(end - next, stop)) {
         case KeyPacer::Outcome::Go: break;
         case KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case KeyPacer::Outcome::Stalled:
-            return { begin, false, QStringLiteral("the window stopped reading keys") };
+        case KeyPacer::Outcome::Stalled: return { begin, false, QStringLiteral("the window stopped reading keys") };
         }
         return { strokes[end - 1].textEnd, false, {} };
     }
@@ -190,7 +189,7 @@ public:
                     return { failed };
                 kwinLayout = stroke.chord.layout;
             }
-            press(stroke.chord);
+            input->chord(stroke.chord, *keys);
         }
         return { input->roundtrip() ? QString() : ConnectionLost };
     }
@@ -230,20 +229,6 @@ private:
             keys = LayoutKeys::fromKeymap(input->keymap(), keysLocks);
         }
         return keys.has_value();
-    }
-
-    void press(const KeyChord &chord)
-    {
-        if (chord.shift)
-            input->key(keys->shiftKeycode(), true);
-        if (chord.level3)
-            input->key(keys->level3Keycode(), true);
-        input->key(chord.keycode, true);
-        input->key(chord.keycode, false);
-        if (chord.level3)
-            input->key(keys->level3Keycode(), false);
-        if (chord.shift)
-            input->key(keys->shiftKeycode(), false);
     }
 
     std::unique_ptr<FakeInput> input;
