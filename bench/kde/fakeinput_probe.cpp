@@ -1,13 +1,14 @@
 // The bare speed of KWin's fake input: the key codes the backend would send
-// for a text (on KWin's keymap, the layout in use), in batches of 256 with
-// a round trip after each, each batch once the sockets of KWin's clients
-// have room (without that wait KWin's burst of keys floods a Qt editor out
-// of its connection), nothing else: no window looked for, no focus
-// checked, no scripts. Prints started=EPOCH_SECONDS on stderr as it
-// connects.
+// for a text (on KWin's keymap, the layout in use), in the backend's steps
+// with a round trip after each, each step once the sockets of KWin's
+// clients have room, nothing else: no window looked for, no focus checked,
+// no scripts, no wait for the editor to rest (so a Qt editor, which reads
+// keys faster than it handles them, may lose its connection). Prints
+// started=EPOCH_SECONDS on stderr as it connects.
 //   kde_fakeinput_probe TEXT_FILE
 
 #include "platform/kde/fakeinput.h"
+#include "platform/kde/kdedelivery.h"
 #include "platform/kde/keyboardlayouts.h"
 #include "platform/shared/clientbacklog.h"
 #include "platform/shared/keypacer.h"
@@ -38,17 +39,17 @@ int main(int argc, char *argv[])
     const KeyPlan plan = keys->plan(text, currentLayout());
     if (!plan.missing.empty())
         return 1;
-    constexpr std::size_t Batch = 256;
     using Tavix::ClientBacklog, Tavix::KeyPacer;
     KeyPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
     for (std::size_t i = 0; i < plan.chords.size(); ++i) {
-        if (i % Batch == 0 && pacer.beforeSending(Batch, [] { return false; }) != KeyPacer::Outcome::Go)
+        if (i % KeysPerPacedStep == 0
+            && pacer.beforeSending(KeysPerPacedStep, [] { return false; }) != KeyPacer::Outcome::Go)
             return 1;
         const KeyChord &chord = plan.chords[i];
         if (chord.layout != plan.chords.front().layout)
             return 1; // one layout only: no switching in a bare probe
         input->chord(chord, *keys);
-        if ((i + 1) % Batch == 0 && !input->roundtrip())
+        if ((i + 1) % KeysPerPacedStep == 0 && !input->roundtrip())
             return 1;
     }
     return input->roundtrip() ? 0 : 1;

@@ -6,8 +6,9 @@
 # connect to KWin first) until KWin has taken every key ("sent") and until
 # mousepad has saved the text ("arrived": control+s once the typing has
 # ended; the editor inserts keys slower than KWin passes them on, and the
-# save is timed too). Not featherpad: Qt 5 on Wayland loses its connection
-# to a headless KWin under tens of thousands of keys, whoever sends them. Each runs BENCH_RUNS times (default 3); the ratio
+# save is timed too). Not featherpad: the bare probe does not wait for an
+# editor at rest, and a Qt editor it sends tens of thousands of keys loses
+# its connection. Each runs BENCH_RUNS times (default 3); the ratio
 # of the median arrival times is printed per text.
 # Prints a table; asserts nothing.
 #   typing_kde.sh WAYLAND_DRIVER KWIN_TOOL PROBE

@@ -1,7 +1,8 @@
 // The backlog of a compositor's clients as the kernel reports it, on a
 // listening socket of our own standing in for the compositor: what one
-// client has not read shows, even one already behind when typing began;
-// our own connection does not.
+// client has not read, and what it sent that the compositor has not read,
+// shows, even for a client already behind when typing began; our own
+// connection does not.
 
 #include "platform/shared/clientbacklog.h"
 
@@ -108,6 +109,7 @@ class TestClientBacklog : public QObject {
 
 private slots:
     void showsWhatAClientHasNotRead();
+    void showsWhatTheCompositorHasNotRead();
     void leavesOutOurOwnConnectionButNotClientsAlreadyBehind();
     void nothingWithoutOurConnection();
     void watchesThroughAConnectionOfItsOwn();
@@ -133,6 +135,24 @@ void TestClientBacklog::showsWhatAClientHasNotRead()
     QVERIFY2(share >= 20000.0 / sendBuffer(editor.compositor) && share < 1, QByteArray::number(share));
 
     readAll(editor.client, 20000);
+    QCOMPARE(backlog->fullest(), std::optional<double>(0));
+}
+
+void TestClientBacklog::showsWhatTheCompositorHasNotRead()
+{
+    FakeCompositor compositor(dir.filePath(QStringLiteral("wayland-6")));
+    const FakeCompositor::Connection ours = compositor.connectClient();
+    const FakeCompositor::Connection editor = compositor.connectClient();
+    const std::optional<ClientBacklog> backlog = ClientBacklog::watch(compositor.path, ours.client);
+    QVERIFY(backlog);
+
+    // An editor's answers to keys, many small writes, while the compositor is busy.
+    for (int write = 0; write < 60; ++write)
+        sendBytes(editor.client, 300);
+    const double unsent = backlog->fullest().value_or(0);
+    QVERIFY2(unsent > 60 * 300.0 / sendBuffer(editor.client), QByteArray::number(unsent));
+
+    readAll(editor.compositor, 60 * 300);
     QCOMPARE(backlog->fullest(), std::optional<double>(0));
 }
 

@@ -154,6 +154,10 @@ void TestDesktopDelivery::stopsAndFailsBetweenBatches_data()
         "Stop during the last batch", [](DesktopScript &s) { s.stopDuringBatch = 3; }, None, false, 12, 3);
     row(
         "Stop while the pacing waits", [](DesktopScript &s) { s.stopWhileWaitingBefore = 2; }, None, true, 4, 1);
+    // The keys sent before the wait count; none after it is sent.
+    row(
+        "Stop while batch 2 waits partway", [](DesktopScript &s) { s.stopHalfwayThroughBatch = 2; }, None, true, 6,
+        2);
     // The click on Stop in the tool's own window took the focus: the keys of
     // that batch may have gone astray, but the user asked for the stop.
     row(

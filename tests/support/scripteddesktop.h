@@ -23,6 +23,7 @@ struct DesktopScript {
     int stalledBeforeBatch = 0; // the pacing gives up waiting
     int stopDuringBatch = 0; // the user presses Stop while it is sent
     int stopWhileWaitingBefore = 0; // ... while the pacing waits for it
+    int stopHalfwayThroughBatch = 0; // ... while the batch waits for the editor partway
     int stopClickTakesFocusInBatch = 0; // the click on Stop moves the focus first
     int failsSendingBatch = 0;
     bool failsAtEnd = false;
@@ -102,6 +103,8 @@ private:
             sentSinceCheck = true;
             log << QStringLiteral("batch %1: %2").arg(batch.begin).arg(batch.text.toString());
             stop.pressed = stop.pressed || sent == script.stopDuringBatch;
+            if (sent == script.stopHalfwayThroughBatch)
+                return StepOutcome::stoppedAfter(batch.begin + batch.text.size() / 2);
             return { sent == script.failsSendingBatch ? QStringLiteral("keys not sent") : QString() };
         }
         StepOutcome endTyping() override

@@ -6,6 +6,7 @@
 #include "platform/shared/clientbacklog.h"
 #include "platform/shared/keyinput.h"
 #include "platform/shared/keypacer.h"
+#include "platform/shared/processactivity.h"
 #include "platform/shared/sessiondesktop.h"
 
 #include <QDeadlineTimer>
@@ -13,20 +14,34 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
+#include <chrono>
+#include <thread>
 #include <xkbcommon/xkbcommon.h>
 
 namespace Tavix::Kde {
 
 namespace {
 
-// Keys between two round trips. KWin handles a whole batch before it reads
-// its other clients again, and an editor answers each key with requests of
-// its own: a batch must leave room for those in the editor's socket. At a
+// Qt reads its Wayland events on a thread of its own and queues them, so
+// its socket shows nothing of how far behind it is; toolkits that read on
+// their main thread (GTK) show it there, and the socket watch paces them.
+bool readsWaylandOnAThread(long pid)
+{
+    return processLoads(pid, "libQt5WaylandClient.so") || processLoads(pid, "libQt6WaylandClient.so");
+}
+
+// Keys between two looks at the focus, which costs a script run. At a
 // fixed pace batches are small so that Stop and the focus are looked at
 // often.
-constexpr std::size_t KeysPerWatchedBatch = 256;
+constexpr std::size_t KeysPerWatchedBatch = 512;
 constexpr std::size_t KeysPerTimedBatch = 64;
 constexpr int FocusPollMs = 20;
+
+// An editor at rest has handled every key it read: probed this often, it
+// counts as at rest once it stood still twice running. One that never
+// rests is no longer waited for in that delivery.
+constexpr std::chrono::milliseconds RestProbe(1);
+constexpr std::chrono::milliseconds RestPatience(2000);
 
 const QString ConnectionLost = QStringLiteral("connection to KWin lost");
 
@@ -84,6 +99,7 @@ public:
             if (window.pid == qint64(ownPid) || window.appId == ownAppId)
                 continue;
             ids.push_back(window.id);
+            pids.push_back(long(window.pid));
             list.windows.push_back({ WindowId(ids.size()), window.title, true });
         }
         return list;
@@ -92,6 +108,8 @@ public:
     StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
     {
         const QString id = idOf(window);
+        const long pid = window >= 1 && window <= WindowId(pids.size()) ? pids[std::size_t(window - 1)] : 0;
+        targetPid = processRuns(pid) && readsWaylandOnAThread(pid) ? pid : 0;
         const std::optional<QString> answer
             = scripting->run([&](const AnswerAddress &address) { return activateScript(api(), id, address); });
         if (!answer)
@@ -162,6 +180,7 @@ public:
 
     BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
     {
+        stopProbe = stop;
         const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
         const std::size_t end = std::min(next + batch, strokes.size());
         switch (pacer->beforeSending(end - next, stop)) {
@@ -174,7 +193,27 @@ public:
 
     StepOutcome sendBatch(const TextBatch &batch) override
     {
+        std::size_t sentInStep = 0;
         for (; next < strokes.size() && strokes[next].textEnd <= batch.end(); ++next) {
+            if (sentInStep == KeysPerPacedStep && pacer->watchesBacklog()) {
+                // KWin has read the keys so far once the round trip is
+                // back; the editor's answers to them are then in view.
+                if (!input->roundtrip())
+                    return { ConnectionLost };
+                switch (pacer->beforeSending(KeysPerPacedStep, stopProbe)) {
+                case KeyPacer::Outcome::Go: break;
+                case KeyPacer::Outcome::Stopped: return StepOutcome::stoppedAfter(strokes[next - 1].textEnd);
+                case KeyPacer::Outcome::Stalled: return { QStringLiteral("the window stopped reading keys") };
+                }
+                sentInStep = 0;
+                if (keysAheadOfEditor >= KeysAheadOfEditor) {
+                    if (const std::optional<StepOutcome> stopped = waitForEditorAtRest(strokes[next - 1].textEnd))
+                        return *stopped;
+                    keysAheadOfEditor = 0;
+                }
+            }
+            ++keysAheadOfEditor;
+            ++sentInStep;
             const Stroke &stroke = strokes[next];
             if (stroke.keysym != XKB_KEY_NoSymbol) {
                 input->keysym(stroke.keysym, true);
@@ -209,6 +248,33 @@ public:
 private:
     KWinApi api() const { return scripting->api(); }
 
+    // Waits until an editor that reads on a thread of its own has handled
+    // the keys it was sent, where its process runs here. Such an editor
+    // queues keys faster than it handles them; handling a long queue at
+    // once, it answers each key (Qt: with text input updates) faster than
+    // KWin reads its answers, fills its socket and loses its connection.
+    // Stopped when the user asks to stop while it waits.
+    std::optional<StepOutcome> waitForEditorAtRest(qsizetype sentEnd)
+    {
+        if (targetPid == 0)
+            return std::nullopt;
+        const auto deadline = std::chrono::steady_clock::now() + RestPatience;
+        long long before = -1;
+        for (int still = 0; still < 2;) {
+            if (std::chrono::steady_clock::now() > deadline || !processRuns(targetPid)) {
+                targetPid = 0;
+                return std::nullopt;
+            }
+            if (stopProbe())
+                return StepOutcome::stoppedAfter(sentEnd);
+            std::this_thread::sleep_for(RestProbe);
+            const long long now = idleCpuNanoseconds(targetPid);
+            still = now >= 0 && now == before ? still + 1 : 0;
+            before = now;
+        }
+        return std::nullopt;
+    }
+
     QString idOf(WindowId window) const
     {
         return window >= 1 && window <= ids.size() ? ids[std::size_t(window - 1)] : QString();
@@ -236,6 +302,9 @@ private:
     quint32 ownPid;
     QString ownAppId;
     std::vector<QString> ids; // KWin's ids of the windows listed; WindowId n is ids[n - 1]
+    std::vector<long> pids; // their processes
+    long targetPid = 0; // the process typed into, when it runs here and reads on a thread
+    std::size_t keysAheadOfEditor = 0; // sent since it was last seen at rest
     std::optional<LayoutKeys> keys;
     LockKeys keysLocks;
     std::uint32_t userLayout = 0;
@@ -243,6 +312,7 @@ private:
     std::vector<Stroke> strokes;
     std::size_t next = 0;
     std::optional<KeyPacer> pacer;
+    StopProbe stopProbe = [] { return false; }; // the delivery's, from its latest batch
 };
 
 } // namespace

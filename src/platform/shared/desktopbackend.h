@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tavix {
@@ -31,7 +32,22 @@ struct DesktopWindow {
 
 // How a step went: done, or failed with a few words why (the result's detail).
 struct StepOutcome {
+    StepOutcome() = default;
+    StepOutcome(QString failure_) // NOLINT: a failure reads as its outcome
+        : failure(std::move(failure_))
+    {
+    }
+    // Sending a batch only: the user asked to stop while the batch waited
+    // for the editor partway, and the text went out up to there.
+    static StepOutcome stoppedAfter(qsizetype end)
+    {
+        StepOutcome outcome;
+        outcome.stoppedAt = end;
+        return outcome;
+    }
+
     QString failure;
+    std::optional<qsizetype> stoppedAt;
     bool ok() const { return failure.isEmpty(); }
 };
 

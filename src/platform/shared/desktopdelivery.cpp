@@ -67,6 +67,8 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
         if (const StepOutcome sent = session.sendBatch({ QStringView(text).sliced(typed, end - typed), typed });
             !sent.ok())
             return typingFailed(sent.failure, typed);
+        else if (sent.stoppedAt)
+            return stoppedAt(std::clamp(*sent.stoppedAt, typed, end));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
             return focusLost(focus.failure, typed);
         typed = end;

@@ -1,9 +1,6 @@
-// Qt first: Xlib's macros would break its headers.
-#include <QDir>
-#include <QFile>
-
 #include "platform/x11/x11pacer.h"
 
+#include "platform/shared/processactivity.h"
 #include "platform/x11/x11events.h"
 #include "platform/x11/x11properties.h"
 
@@ -55,30 +52,7 @@ long localClientPid(X11Connection &connection, Window window)
         return 0;
     const bool here = QByteArray(reinterpret_cast<const char *>(machine.value), int(machine.nitems)) == host;
     XFree(machine.value);
-    return here && QFile::exists(QStringLiteral("/proc/%1").arg(pid.front())) ? long(pid.front()) : 0;
-}
-
-// CPU time of every thread of a process, in nanoseconds, while none of them
-// is running or waiting to run; -1 when one is, or the process is gone.
-long long idleCpuNanoseconds(long pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
-        return -1;
-    long long total = 0;
-    for (const QString &thread : threads) {
-        QFile stat(tasks + u'/' + thread + QStringLiteral("/stat"));
-        QFile schedstat(tasks + u'/' + thread + QStringLiteral("/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
-            continue; // a thread that just ended
-        const QByteArray fields = stat.readAll();
-        const qsizetype close = fields.lastIndexOf(')');
-        if (close < 0 || close + 2 >= fields.size() || fields[close + 2] == 'R')
-            return -1;
-        total += schedstat.readLine().split(' ').value(0).toLongLong();
-    }
-    return total;
+    return here && processRuns(long(pid.front())) ? long(pid.front()) : 0;
 }
 
 } // namespace
@@ -270,7 +244,7 @@ void TargetPacer::waitUntilSettled()
         const long long now = idleCpuNanoseconds(clientPid);
         still = now >= 0 && now == before ? still + 1 : 0;
         before = now;
-        if (!QFile::exists(QStringLiteral("/proc/%1").arg(clientPid)))
+        if (!processRuns(clientPid))
             return;
     }
 }

@@ -80,6 +80,13 @@ kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts 
 kde_driver print --table 12x12 | tr '\r' '\n' >"$E2E_DIR/table.txt"
 deliver_case "a 12 x 12 table into mousepad" "$gtk_title" "$gtk_file" "$(cat "$E2E_DIR/table.txt")" --table 12x12
 
+# Qt reads keys on a thread of its own and answers each one with text input
+# updates: sent as fast as KWin takes them, a table this long makes it fill
+# its socket and lose its connection, unsaved text and all.
+kde_driver print --table 40x40 | tr '\r' '\n' >"$E2E_DIR/long-table.txt"
+deliver_case "a 40 x 40 table into featherpad" "$qt_title" "$qt_file" "$(cat "$E2E_DIR/long-table.txt")" \
+    --table 40x40
+
 # A title no window has: WindowNotFound, nothing typed.
 kde_tool activate "$qt_title"
 output=$(kde_driver deliver "No such window here" --file "$E2E_DIR/mixed.txt")
