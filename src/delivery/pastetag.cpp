@@ -44,6 +44,13 @@ void PasteTag::operator()(const QString &snippet) const
 
 void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int dropped)
 {
+    // The box says only that a delivery failed; TAVIX_DEBUG_DELIVERY=1 says
+    // how each one ended, and why one failed, for a bug report.
+    const bool debugging = qEnvironmentVariableIntValue("TAVIX_DEBUG_DELIVERY") == 1;
+    if (debugging && result.ok())
+        std::fprintf(stderr, "tavix: delivery %s after %lld of %lld characters\n",
+            result.stopped ? "stopped" : "done", static_cast<long long>(result.typedCharacters),
+            static_cast<long long>(total));
     if (result.ok() && !result.stopped)
         return;
     if (result.ok()) { // stopped by the user, who knows; only the dropped ones need saying
@@ -55,9 +62,7 @@ void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int
                 ApplicationTitle, MessageBox::Exclamation);
         return;
     }
-    // The box says only that it failed; TAVIX_DEBUG_DELIVERY=1 says why, for
-    // a bug report.
-    if (qEnvironmentVariableIntValue("TAVIX_DEBUG_DELIVERY") == 1)
+    if (debugging)
         std::fprintf(stderr, "tavix: delivery failed after %lld of %lld characters: %s\n",
             static_cast<long long>(result.typedCharacters), static_cast<long long>(total),
             qPrintable(result.detail.isEmpty() ? QStringLiteral("(no detail)") : result.detail));

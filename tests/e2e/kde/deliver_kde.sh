@@ -35,6 +35,7 @@ gtk_file="$E2E_DIR/gtk.txt"
 user_file "$qt_file"
 user_file "$gtk_file"
 e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland featherpad "$qt_file"
+qt_pid=$(e2e_last_pid)
 e2e_wait_for 20 "featherpad" eval '[[ -n "$(title_of featherpad)" ]]'
 e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$gtk_file"
 e2e_wait_for 20 "mousepad" eval '[[ -n "$(title_of mousepad)" ]]'
@@ -152,21 +153,23 @@ kde_set_layouts us,ru
 e2e_wait_for 10 "KWin on us,ru" eval '[[ "$(kde_tool layouts)" == 2 ]]'
 
 # Through the program's own window, as a user would: the editor's title
-# typed into Document Title, then a user tag pasted with Alt+P on the tab
-# "User Tags". Nothing of the program may take the focus from the editor.
-tag=$'<table>\r\n<tr><td>Привет</td><td>мир</td></tr>\r\n</table>'
+# typed into Document Title, then a user tag long enough for the progress
+# to show (Cyrillic, then a 40 x 40 table) pasted with Alt+P on the tab
+# "User Tags" into the Qt editor. Nothing of the program may take the focus
+# from the editor, and the editor must keep its connection.
+tag=$'<p>Привет, мир</p>\r\n'$(kde_driver print --table 40x40)
 printf '%s' "$tag" >"$E2E_DIR/tag.txt"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/tag.txt" "$E2E_DIR/bin/Tavix.mdb"
 sqlite3 "$E2E_DIR/bin/Tavix.mdb" \
     "INSERT INTO UserHTML (Name, TagText) VALUES ('Table', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$tavix"
+e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM TAVIX_DEBUG_DELIVERY=1 "$tavix"
 e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
 kde_windows | grep -qxF $'tavix\t1\tHTML Tavix Tags' || e2e_fail "tavix is not the active native Wayland window: $(kde_windows)"
 ! kde_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
-kde_tool activate "$gtk_title"
+kde_tool activate "$qt_title"
 kde_tool ctrl a
 kde_tool activate "HTML Tavix Tags"
-kde_tool type "$gtk_title"
+kde_tool type "$qt_title"
 # The program asks KWin for the window titles on every key typed into the
 # box; the completion list opens once it has them all.
 sleep 1
@@ -174,18 +177,17 @@ kde_tool key Escape # the completion list
 kde_tool key Tab
 kde_tool key Right # "User Tags"
 kde_tool alt p
-e2e_wait_for 60 "the user tag to arrive" eval '[[ "$(title_of mousepad)" == "*$gtk_title" ]]'
-# Saved again until the whole tag is there: control+s may come before its
-# last keys.
-expected=$(as_saved "$tag")
-for _ in $(seq 20); do
-    kde_tool ctrl s
-    sleep 0.3
-    [[ "$(cat "$gtk_file")" == "$expected" ]] && break
-done
-expect_file "$gtk_file" "$expected" "a user tag pasted through the program's window"
+# Saved only once the delivery has ended, which the program tells on
+# standard error, so that the test's own keys stay out of the delivery's.
+e2e_wait_for 120 "the delivery to end" grep -q '^tavix: delivery' "$E2E_DIR/processes.log"
+grep -q '^tavix: delivery done after ' "$E2E_DIR/processes.log" ||
+    e2e_fail "the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log")"
+kill -0 "$qt_pid" 2>/dev/null || e2e_fail "featherpad lost its connection while the user tag was typed"
+kde_tool ctrl s
+sleep 0.5
+expect_file "$qt_file" "$(as_saved "$tag")" "a long user tag pasted through the program's window into featherpad"
 ! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
-[[ "$(kde_active_title)" == "$gtk_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
+[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
 
 # A program KWin has no desktop entry for gets no fake input: every
 # delivery says why and what to do.
