@@ -98,9 +98,8 @@ public:
         for (const ScriptWindow &window : *windows) {
             if (window.pid == qint64(ownPid) || window.appId == ownAppId)
                 continue;
-            ids.push_back(window.id);
-            pids.push_back(long(window.pid));
-            list.windows.push_back({ WindowId(ids.size()), window.title, true });
+            listed.push_back(window);
+            list.windows.push_back({ WindowId(listed.size()), window.title, true });
         }
         return list;
     }
@@ -108,7 +107,7 @@ public:
     StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
     {
         const QString id = idOf(window);
-        const long pid = window >= 1 && window <= WindowId(pids.size()) ? pids[std::size_t(window - 1)] : 0;
+        const long pid = long(listedWindow(window).pid);
         targetPid = processRuns(pid) && readsWaylandOnAThread(pid) ? pid : 0;
         const std::optional<QString> answer
             = scripting->run([&](const AnswerAddress &address) { return activateScript(api(), id, address); });
@@ -275,10 +274,13 @@ private:
         return std::nullopt;
     }
 
-    QString idOf(WindowId window) const
+    // The window as the last listing had it; a window never listed has no
+    // id and no process.
+    ScriptWindow listedWindow(WindowId window) const
     {
-        return window >= 1 && window <= ids.size() ? ids[std::size_t(window - 1)] : QString();
+        return window >= 1 && window <= WindowId(listed.size()) ? listed[std::size_t(window - 1)] : ScriptWindow {};
     }
+    QString idOf(WindowId window) const { return listedWindow(window).id; }
 
     std::optional<QString> activeWindow()
     {
@@ -301,8 +303,7 @@ private:
     std::unique_ptr<KWinScripting> scripting;
     quint32 ownPid;
     QString ownAppId;
-    std::vector<QString> ids; // KWin's ids of the windows listed; WindowId n is ids[n - 1]
-    std::vector<long> pids; // their processes
+    std::vector<ScriptWindow> listed; // WindowId n is listed[n - 1]
     long targetPid = 0; // the process typed into, when it runs here and reads on a thread
     std::size_t keysAheadOfEditor = 0; // sent since it was last seen at rest
     std::optional<LayoutKeys> keys;

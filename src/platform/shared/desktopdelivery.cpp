@@ -64,10 +64,10 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
         const qsizetype end = keyInputBoundary(text, std::clamp(ready.end, typed + 1, text.size()));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
             return focusLost(focus.failure, typed);
-        if (const StepOutcome sent = session.sendBatch({ QStringView(text).sliced(typed, end - typed), typed });
-            !sent.ok())
+        const StepOutcome sent = session.sendBatch({ QStringView(text).sliced(typed, end - typed), typed });
+        if (!sent.ok())
             return typingFailed(sent.failure, typed);
-        else if (sent.stoppedAt)
+        if (sent.stoppedAt)
             return stoppedAt(std::clamp(*sent.stoppedAt, typed, end));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
             return focusLost(focus.failure, typed);
