@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -217,7 +218,9 @@ void pressCtrlS()
 }
 
 // The whole text through the tool's queue, one backend call per slice.
-DeliveryResult deliverThroughQueue(const QString &title, const QString &text, int *slices)
+// whileWaiting is called every few milliseconds until the delivery ends.
+DeliveryResult deliverThroughQueue(
+    const QString &title, const QString &text, int *slices, const std::function<void()> &whileWaiting)
 {
     X11Delivery backend;
     DeliveryQueue queue(backend);
@@ -234,7 +237,12 @@ DeliveryResult deliverThroughQueue(const QString &title, const QString &text, in
         },
         Qt::DirectConnection);
     queue.enqueue(title, text);
-    waitFor([&] { return finished.load(); }, 3600000, 5);
+    waitFor(
+        [&] {
+            whileWaiting();
+            return finished.load();
+        },
+        3600000, 5);
     *slices = calls;
     return outcome;
 }
@@ -475,13 +483,23 @@ public:
                      ownCpu0 = cpuSeconds(getpid());
         QElapsedTimer clock;
         clock.start();
+        // A terminal's file grows as keys arrive: the text may be complete
+        // while the program still tidies up after it (the keys it bound are
+        // put back only once the terminal has read them), and the time to
+        // arrival is what counts. Editors show theirs only on saving.
+        const bool saves = editor != QLatin1String("xterm");
+        qint64 arrivedWhileSending = -1;
+        const auto watchArrival = [&] {
+            if (!saves && arrivedWhileSending < 0 && QFileInfo(path).size() >= expected.size())
+                arrivedWhileSending = clock.elapsed();
+        };
         if (method == QLatin1String("engine")) {
             const DeliveryResult delivered = delivery.deliver(title, sample.text, quiet);
             if (!delivered.ok())
                 result.note = QStringLiteral("%1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
         } else if (method == QLatin1String("queue")) {
             int slices = 0;
-            const DeliveryResult delivered = deliverThroughQueue(title, sample.text, &slices);
+            const DeliveryResult delivered = deliverThroughQueue(title, sample.text, &slices, watchArrival);
             result.note = QStringLiteral("%1 slices").arg(slices);
             if (!delivered.ok())
                 result.note += QStringLiteral("; %1 after %2").arg(delivered.detail).arg(delivered.typedCharacters);
@@ -500,7 +518,6 @@ public:
             typing.waitForFinished(-1);
         }
         const qint64 typedAt = clock.elapsed();
-        const bool saves = editor != QLatin1String("xterm");
         if (saves)
             pressCtrlS();
 
@@ -531,6 +548,8 @@ public:
             3600000, 5);
         result.done = got.size() >= expected.size();
         result.seconds = (result.done ? clock.elapsed() : lastProgress) / 1000.0;
+        if (result.done && arrivedWhileSending >= 0)
+            result.seconds = arrivedWhileSending / 1000.0;
         result.editorCpu = cpuSeconds(editorPid) - editorCpu0;
         result.serverCpu = cpuSeconds(session.serverPid()) - serverCpu0;
         result.ownCpu = cpuSeconds(getpid()) - ownCpu0;

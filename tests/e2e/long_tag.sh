@@ -3,9 +3,10 @@
 # character: 5,000 characters drawn from accented Latin, symbols, CJK, Hangul
 # and emoji (45 of its 82 characters are not on the us layout: more than the
 # keyboard has free keycodes), or 2,000 of printable ASCII on a layout
-# without Latin letters (every letter needs a free keycode). A line break
-# every 60 characters keeps a terminal's line below its limit.
-# Usage: long_tag.sh unicode|ascii LAYOUT mousepad|featherpad|xterm path/to/tavix
+# without Latin letters (every letter needs a free keycode), or 1,490 from
+# 308 characters (keys bound again and again). A line break every 60
+# characters keeps a terminal's line below its limit.
+# Usage: long_tag.sh unicode|ascii|many LAYOUT mousepad|featherpad|xterm path/to/tavix
 source "$(dirname "$0")/lib.sh"
 
 kind=$1
@@ -44,8 +45,18 @@ compare_characters() {
     return 1
 }
 
+# Hundreds of CJK characters and Latin-1 letters: far more than the free and
+# lent keys together, so that keys are bound again and again mid-text.
+many_alphabet() {
+    local point alphabet='abc '
+    for ((point = 0x4e00; point < 0x4e00 + 240; point++)); do alphabet+=$(printf "\\U$(printf %08x $point)"); done
+    for ((point = 0xc0; point < 0x100; point++)); do alphabet+=$(printf "\\U$(printf %08x $point)"); done
+    printf '%s' "$alphabet"
+}
+
 case $kind in
 unicode) tag=$(random_text "$UNICODE_ALPHABET" 5000) ;;
+many) tag=$(random_text "$(many_alphabet)" 1490) ;;
 ascii) tag=$(random_text "$(printf '%s' {a..z} {A..Z} {0..9}) !\"#\$%&'()*+,-./:;<=>?@[\\]^_\`{|}~" 2000) ;;
 *) e2e_fail "unknown text $kind" ;;
 esac

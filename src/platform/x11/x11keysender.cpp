@@ -164,10 +164,12 @@ void KeySender::bind(const std::vector<SpareBinding> &bindings)
         bound[binding.keycode][std::size_t(binding.level)] = binding.keysym;
         changed.insert(binding.keycode);
     }
+    // No wait for the target to take in the new map: the server sends it
+    // the map's notice ahead of every key that follows, and clients (Xlib,
+    // Xt, Qt, GTK) fetch the map when they reach the notice or look up the
+    // next key, by which time it holds what we wrote. What a client must not
+    // see is a map changed under keys it still holds: drain() comes first.
     writeBoundKeys(changed);
-    // Clients take in the new map some time after its notice; keys sent
-    // before they have would still be read with the old one.
-    pacer.mapChanged();
 }
 
 void KeySender::writeBoundKeys(const std::set<int> &keycodes)

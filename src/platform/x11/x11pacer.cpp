@@ -24,10 +24,9 @@ constexpr long BatchesInFlight = 3;
 // Some clients list _NET_WM_PING yet never answer it: the first ping, which
 // follows a single small batch, shows which kind the target is.
 constexpr std::chrono::milliseconds FirstPingPatience(300);
-// For clients without pings (Xt programs such as xterm re-read the whole map
-// when they reach the MappingNotify, so the map must not change again before
-// they do): a pause for the client to be scheduled, plus time for its backlog
-// at the slowest rate we allow for, in keys per second.
+// For clients without pings that run elsewhere: a pause for the client to be
+// scheduled, plus time for its backlog at the slowest rate we allow for, in
+// keys per second.
 constexpr std::chrono::milliseconds SettleBase(150);
 constexpr int SettleKeysPerSecond = 2000;
 
@@ -203,20 +202,6 @@ void TargetPacer::drain()
     }
     userTime.forgetMark(); // it stands for keys now taken
     keysSinceAnswer = 0;
-}
-
-void TargetPacer::mapChanged()
-{
-    if (connection.lost())
-        return;
-    if (pings) {
-        sendPing(); // answered once the notice before it was handled
-        if (waitForAnswer(lastSent, patience()))
-            return;
-        pings = false;
-    }
-    XSync(connection.display(), False);
-    waitUntilSettled();
 }
 
 void TargetPacer::waitUntilSettled()

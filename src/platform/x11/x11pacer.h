@@ -30,9 +30,6 @@ public:
     void beforeLastKey();
     // Waits until the target has taken every key sent so far.
     void drain();
-    // Call after changing the keyboard map: waits until the target has
-    // taken in the change, so that the keys that follow read right.
-    void mapChanged();
     bool answersPings() const { return pings; }
 
 private:
