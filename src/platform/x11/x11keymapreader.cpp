@@ -138,7 +138,13 @@ KeyboardState readKeyboardState(Display *display)
 {
     XkbStateRec state {};
     XkbGetState(display, XkbUseCoreKbd, &state);
-    return { state.group, state.locked_group, state.locked_mods, state.latched_mods };
+    bool keysRepeat = false;
+    if (XkbDescPtr controls = XkbAllocKeyboard()) {
+        if (XkbGetControls(display, XkbControlsEnabledMask, controls) == Success && controls->ctrls)
+            keysRepeat = controls->ctrls->enabled_ctrls & XkbRepeatKeysMask;
+        XkbFreeKeyboard(controls, 0, True);
+    }
+    return { state.group, state.locked_group, state.locked_mods, state.latched_mods, keysRepeat };
 }
 
 } // namespace Tavix::X11

@@ -13,6 +13,7 @@ struct KeyboardState {
     int lockedGroup = 0;
     unsigned lockedModifiers = 0;
     unsigned latchedModifiers = 0;
+    bool keysRepeat = false; // the server repeats a key held down (XKB RepeatKeys)
 };
 
 // False when the server has no XKB extension.

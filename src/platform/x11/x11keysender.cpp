@@ -102,6 +102,10 @@ KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, con
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, 0);
     if (original.latchedModifiers)
         XkbLatchModifiers(dpy, XkbUseCoreKbd, original.latchedModifiers, 0);
+    // A server that stalls between a key's press and its release (a loaded
+    // machine) would repeat the key once the repeat delay has passed.
+    if (original.keysRepeat)
+        XkbChangeEnabledControls(dpy, XkbUseCoreKbd, XkbRepeatKeysMask, 0);
 }
 
 KeySender::~KeySender() { restore(); }
@@ -370,6 +374,8 @@ void KeySender::restore()
     // After our last key, so that the user's next key is the one it acts on.
     if (original.latchedModifiers)
         XkbLatchModifiers(dpy, XkbUseCoreKbd, original.latchedModifiers, original.latchedModifiers);
+    if (original.keysRepeat)
+        XkbChangeEnabledControls(dpy, XkbUseCoreKbd, XkbRepeatKeysMask, XkbRepeatKeysMask);
     XSync(dpy, False);
 }
 

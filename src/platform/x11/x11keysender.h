@@ -2,13 +2,13 @@
 // Types a key plan with XTest into the focused target window.
 //
 // For the time of the delivery it takes the keyboard into a known state:
-// locked and latched modifiers cleared (CapsLock would turn letters), the
-// user's still-held modifiers released, the group locked where a stroke
-// needs another one, spare keycodes bound (and keys lent to it). The locked
-// and latched modifiers, the locked group and the spare and lent keys are
-// put back when the sender is destroyed, whether typing ended normally or
-// not, and every key it pressed is released (a modifier the user held stays
-// released).
+// locked and latched modifiers cleared (CapsLock would turn letters), key
+// repeat off, the user's still-held modifiers released, the group locked
+// where a stroke needs another one, spare keycodes bound (and keys lent to
+// it). The locked and latched modifiers, key repeat, the locked group and
+// the spare and lent keys are put back when the sender is destroyed, whether
+// typing ended normally or not, and every key it pressed is released (a
+// modifier the user held stays released).
 
 #include "platform/x11/keyplan.h"
 #include "platform/x11/x11keymapreader.h"

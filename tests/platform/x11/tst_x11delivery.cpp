@@ -153,6 +153,7 @@ private slots:
     void followsLayoutSwitchedMidway();
     void arrivesWithoutPauses_data();
     void arrivesWithoutPauses();
+    void repeatsNoKeyWhenTheServerStalls();
     void stopsWhenAsked_data();
     void stopsWhenAsked();
     void grabbedKeysAreNotLent_data();
@@ -590,12 +591,17 @@ QByteArray keyboardDump()
     Display *dpy = XOpenDisplay(nullptr);
     XkbStateRec state {};
     XkbGetState(dpy, XkbUseCoreKbd, &state);
+    XkbDescPtr controls = XkbAllocKeyboard();
+    XkbGetControls(dpy, XkbControlsEnabledMask, controls);
+    const bool repeats = controls->ctrls && (controls->ctrls->enabled_ctrls & XkbRepeatKeysMask);
+    XkbFreeKeyboard(controls, 0, True);
     XCloseDisplay(dpy);
     return xkbcomp.readAllStandardOutput()
-        + QByteArray("\nlocked group %1, locked modifiers %2, latched %3\n")
+        + QByteArray("\nlocked group %1, locked modifiers %2, latched %3, keys repeat %4\n")
               .replace("%1", QByteArray::number(state.locked_group))
               .replace("%2", QByteArray::number(state.locked_mods))
-              .replace("%3", QByteArray::number(state.latched_mods));
+              .replace("%3", QByteArray::number(state.latched_mods))
+              .replace("%4", repeats ? "yes" : "no");
 }
 
 // Random text over an alphabet, the same on every run.
@@ -690,6 +696,48 @@ void TestX11Delivery::arrivesWithoutPauses()
     // A loaded machine stretches any pause, so the longest one is a figure
     // to read, not a check.
     qInfo("longest pause between arrivals: %lld ms", static_cast<long long>(longestGap));
+}
+
+// The X server stopped now and then for a moment, as on a loaded machine: a
+// key whose press it handled before the pause and whose release after would
+// repeat once the repeat delay had passed. A short delay and many pauses make
+// that all but certain where keys repeat while typing.
+void TestX11Delivery::repeatsNoKeyWhenTheServerStalls()
+{
+    startSink();
+    Display *dpy = x->display();
+    unsigned delay = 0, interval = 0;
+    QVERIFY(XkbGetAutoRepeatRate(dpy, XkbUseCoreKbd, &delay, &interval));
+    XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, 20, 20);
+    XSync(dpy, False);
+    const QByteArray keyboard = keyboardDump();
+    const QString text = randomText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), 20000, 6);
+    const qsizetype before = sinkContents().size();
+    DeliveryResult result;
+    std::atomic<bool> finished { false };
+    std::thread typing([&] {
+        X11Delivery delivery;
+        result = delivery.deliver(sinkTitle, text, quiet);
+        finished = true;
+    });
+    const pid_t server = pid_t(xvfb.processId());
+    for (int pause = 0; pause < 20 && !finished; ++pause) {
+        QThread::msleep(30);
+        kill(server, SIGSTOP);
+        QThread::msleep(50);
+        kill(server, SIGCONT);
+    }
+    typing.join();
+    const QByteArray keyboardAfter = keyboardDump();
+    XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, delay, interval);
+    XSync(dpy, False);
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QCOMPARE(keyboardAfter, keyboard);
+    waitFor([&] { return sinkContents().size() >= before + text.size(); });
+    QThread::msleep(200); // a repeat would come after the last key
+    const QByteArray arrived = sinkContents().mid(before);
+    QCOMPARE(arrived.size(), text.size());
+    QCOMPARE(arrived, text.toLatin1());
 }
 
 // Stops after the batch under way, with no key left down and the keyboard
