@@ -617,6 +617,27 @@ QString randomText(const QString &alphabet, int length, quint32 seed)
     return text;
 }
 
+// A delivery on a thread of its own, so that the test can act meanwhile.
+struct DeliveryOnThread {
+    DeliveryOnThread(const QString &title, const QString &text)
+        : thread([this, title, text] {
+            X11Delivery delivery;
+            result = delivery.deliver(title, text, quiet);
+            finished = true;
+        })
+    {
+    }
+    DeliveryResult join()
+    {
+        thread.join();
+        return result;
+    }
+
+    DeliveryResult result;
+    std::atomic<bool> finished { false };
+    std::thread thread; // last, so that it starts once the rest is ready
+};
+
 QString printableAscii()
 {
     QString ascii;
@@ -655,13 +676,7 @@ void TestX11Delivery::arrivesWithoutPauses()
     const QByteArray keyboard = keyboardDump();
     const QByteArray expected = text.toUtf8();
     const qsizetype before = sinkContents().size();
-    DeliveryResult result;
-    std::atomic<bool> finished { false };
-    std::thread typing([&] {
-        X11Delivery delivery;
-        result = delivery.deliver(sinkTitle, text, quiet);
-        finished = true;
-    });
+    DeliveryOnThread typing(sinkTitle, text);
     // The arrivals, watched from the first character to the last.
     QElapsedTimer clock;
     clock.start();
@@ -674,12 +689,12 @@ void TestX11Delivery::arrivesWithoutPauses()
                 longestGap = std::max(longestGap, clock.elapsed() - lastGrowth);
             lastGrowth = clock.elapsed();
             seen = now;
-        } else if (finished && clock.elapsed() - lastGrowth > 10000) {
+        } else if (typing.finished && clock.elapsed() - lastGrowth > 10000) {
             break;
         }
         QThread::msleep(2);
     }
-    typing.join();
+    const DeliveryResult result = typing.join();
     const QByteArray keyboardAfter = keyboardDump();
     QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
     QCOMPARE(keyboardAfter, keyboard);
@@ -713,21 +728,15 @@ void TestX11Delivery::repeatsNoKeyWhenTheServerStalls()
     const QByteArray keyboard = keyboardDump();
     const QString text = randomText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), 20000, 6);
     const qsizetype before = sinkContents().size();
-    DeliveryResult result;
-    std::atomic<bool> finished { false };
-    std::thread typing([&] {
-        X11Delivery delivery;
-        result = delivery.deliver(sinkTitle, text, quiet);
-        finished = true;
-    });
+    DeliveryOnThread typing(sinkTitle, text);
     const pid_t server = pid_t(xvfb.processId());
-    for (int pause = 0; pause < 20 && !finished; ++pause) {
+    for (int pause = 0; pause < 20 && !typing.finished; ++pause) {
         QThread::msleep(30);
         kill(server, SIGSTOP);
         QThread::msleep(50);
         kill(server, SIGCONT);
     }
-    typing.join();
+    const DeliveryResult result = typing.join();
     const QByteArray keyboardAfter = keyboardDump();
     XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, delay, interval);
     XSync(dpy, False);
