@@ -1,5 +1,7 @@
 #include "delivery/deliveryqueue.h"
 
+#include "delivery/deliveryways.h"
+
 #include <utility>
 
 namespace Tavix {
@@ -14,15 +16,21 @@ public:
     }
     void progressed(qsizetype typed) override { emit queue.progressed(typed, total); }
     bool stopRequested() override { return queue.m_stop.load(); }
+    DeliveryWay wayFor(const QString &windowKind) override
+    {
+        return queue.m_ways ? queue.m_ways->wayFor(windowKind) : defaultWayFor(windowKind);
+    }
 
 private:
     DeliveryQueue &queue;
     qsizetype total;
 };
 
-DeliveryQueue::DeliveryQueue(KeyboardDelivery &backend, Threading threading, QObject *parent)
+DeliveryQueue::DeliveryQueue(
+    KeyboardDelivery &backend, Threading threading, QObject *parent, const DeliveryWays *ways)
     : QObject(parent)
     , m_backend(backend)
+    , m_ways(ways)
     , m_threading(threading)
 {
     qRegisterMetaType<Tavix::DeliveryResult>();

@@ -19,13 +19,17 @@
 
 namespace Tavix {
 
+class DeliveryWays;
+
 class DeliveryQueue : public QObject {
     Q_OBJECT
 public:
     enum class Threading { Worker, InPlace };
 
-    explicit DeliveryQueue(
-        KeyboardDelivery &backend, Threading threading = Threading::Worker, QObject *parent = nullptr);
+    // ways, when given, tells keys or paste per window kind; it must outlive
+    // the queue.
+    explicit DeliveryQueue(KeyboardDelivery &backend, Threading threading = Threading::Worker,
+        QObject *parent = nullptr, const DeliveryWays *ways = nullptr);
     ~DeliveryQueue() override;
 
     void enqueue(const QString &title, const QString &text);
@@ -59,6 +63,7 @@ private:
     void typeJob(const Job &job);
 
     KeyboardDelivery &m_backend;
+    const DeliveryWays *m_ways = nullptr;
     const Threading m_threading;
     std::mutex m_mutex;
     std::condition_variable m_wake;

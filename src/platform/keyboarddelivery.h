@@ -1,9 +1,11 @@
 #pragma once
 // The platform side of delivery: list the windows that could receive text,
-// and deliver one whole text into the window with a given title as
-// keystrokes. Every desktop delivers through DesktopDelivery
+// and deliver one whole text into the window with a given title, as
+// keystrokes or by the window's own paste (deliveryway.h). Every desktop delivers through DesktopDelivery
 // (platform/shared), on a backend of its own (platform/x11,
 // platform/wayland); tests bring their own.
+
+#include "platform/deliveryway.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ struct DeliveryResult {
     qsizetype typedCharacters = 0; // how much of the text arrived
     QString detail; // a short technical reason, for a variant of the message
     bool stopped = false; // the user stopped it (Stop or Escape); not an error
+    QString windowKind; // what the desktop calls the window's program, once one was chosen
+    DeliveryWay way = DeliveryWay::Keys; // how the text went, or would have gone
     bool ok() const { return error == DeliveryError::None; }
 };
 
@@ -37,6 +41,9 @@ public:
     virtual void progressed(qsizetype typed) { Q_UNUSED(typed); }
     // True once the user asked to stop; the delivery ends after its batch.
     virtual bool stopRequested() { return false; }
+    // How a text goes into a window of this kind (its X11 WM_CLASS or
+    // Wayland app id); asked once the window is chosen.
+    virtual DeliveryWay wayFor(const QString &windowKind) { return defaultWayFor(windowKind); }
 };
 
 class KeyboardDelivery {
@@ -56,6 +63,15 @@ public:
     // Titles of the top-level windows that could receive text now, never
     // this program's own.
     virtual QStringList windowTitles() = 0;
+
+    // The kind of the window a delivery to this title would go to (its X11
+    // WM_CLASS or Wayland app id); empty when none matches or the desktop
+    // does not tell.
+    virtual QString windowKind(const QString &windowTitle)
+    {
+        Q_UNUSED(windowTitle);
+        return {};
+    }
 
     // Whether holding Escape stops a delivery: only where this program may
     // read the keyboard while another window has the focus.

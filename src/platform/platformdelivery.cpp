@@ -26,7 +26,10 @@ class UnsupportedDesktop final : public KeyboardDelivery {
 public:
     DeliveryResult deliver(const QString &, const QString &, DeliveryMonitor &) override
     {
-        return { DeliveryError::NoDisplay, 0, limitation(), false };
+        DeliveryResult result;
+        result.error = DeliveryError::NoDisplay;
+        result.detail = limitation();
+        return result;
     }
     QStringList windowTitles() override { return {}; }
     QString limitation() const override

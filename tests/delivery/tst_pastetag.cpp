@@ -112,7 +112,7 @@ void TestPasteTag::failureShowsTagError_data()
 void TestPasteTag::failureShowsTagError()
 {
     QFETCH(int, error);
-    m_delivery.nextResult = DeliveryResult { DeliveryError(error), 0, {} };
+    m_delivery.nextResult = DeliveryResult { DeliveryError(error), 0, {}, false, {}, DeliveryWay::Keys };
     DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
     const PasteTag paste([] { return QStringLiteral("No such window"); }, nullptr, queue);
     paste(QStringLiteral("<p>"));
@@ -151,7 +151,7 @@ void TestPasteTag::desktopLimitationIsExplainedOncePerRun()
     DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
     const PasteTag paste([] { return QStringLiteral("Editor"); }, nullptr, queue);
     auto failWith = [&](DeliveryError error, const QString &detail) {
-        m_delivery.nextResult = DeliveryResult { error, 0, detail };
+        m_delivery.nextResult = DeliveryResult { error, 0, detail, false, {}, DeliveryWay::Keys };
         paste(QStringLiteral("<p>"));
         const auto shown = MessageBox::takeShown();
         return shown.size() == 1 && shown[0].caption == u"Tag Error" ? shown[0].text : QStringLiteral("(no box)");

@@ -38,7 +38,7 @@ struct Run {
 Run deliver(DesktopScript script, const QString &text, bool stopAtStart = false)
 {
     if (script.windows.empty())
-        script.windows = { { 7, QStringLiteral("Other"), true }, { 9, Title, true } };
+        script.windows = { { 7, QStringLiteral("Other"), true, {} }, { 9, Title, true, {} } };
     Run run;
     StopButton button { stopAtStart };
     DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, run.log, button));
@@ -281,7 +281,7 @@ void TestDesktopDelivery::failsBeforeTyping()
     QFETCH(int, error);
     QFETCH(QStringList, log);
     if (script.windows.empty())
-        script.windows = { { 7, QStringLiteral("Other"), true }, { 9, Title, true } };
+        script.windows = { { 7, QStringLiteral("Other"), true, {} }, { 9, Title, true, {} } };
     QStringList got;
     StopButton button;
     DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, got, button));
@@ -298,8 +298,8 @@ void TestDesktopDelivery::failsBeforeTyping()
 void TestDesktopDelivery::offersTitlesMostRecentFirst()
 {
     DesktopScript script;
-    script.windows = { { 1, QStringLiteral("Oldest"), true }, { 2, QStringLiteral("Minimised"), false },
-        { 3, QString(), true }, { 4, QStringLiteral("Newest"), true } };
+    script.windows = { { 1, QStringLiteral("Oldest"), true, {} }, { 2, QStringLiteral("Minimised"), false, {} },
+        { 3, QString(), true, {} }, { 4, QStringLiteral("Newest"), true, {} } };
     QStringList log;
     StopButton button;
     DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, log, button));

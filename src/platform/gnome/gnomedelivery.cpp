@@ -54,7 +54,7 @@ public:
         }
         for (const ShellWindow &window : *windows)
             if (window.pid != ownPid && window.appId != ownAppId)
-                list.windows.push_back({ window.id, window.title, true });
+                list.windows.push_back({ window.id, window.title, true, window.appId });
         return list;
     }
 

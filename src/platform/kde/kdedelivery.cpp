@@ -99,7 +99,7 @@ public:
             if (window.pid == qint64(ownPid) || window.appId == ownAppId)
                 continue;
             listed.push_back(window);
-            list.windows.push_back({ WindowId(listed.size()), window.title, true });
+            list.windows.push_back({ WindowId(listed.size()), window.title, true, window.appId });
         }
         return list;
     }

@@ -9,6 +9,8 @@
 // text with their positions, never key codes, so that a backend may type a
 // batch itself or hand its text to another process that types it.
 
+#include "platform/deliveryway.h"
+
 #include <QString>
 #include <QStringView>
 #include <chrono>
@@ -28,6 +30,9 @@ struct DesktopWindow {
     // Offered among the titles the user may pick; a window that is not
     // (unmapped on X11) may still be delivered to when its title is given.
     bool offered = true;
+    // The window's program as the desktop names it: the X11 WM_CLASS class,
+    // the Wayland app id; empty when it does not tell.
+    QString kind;
 };
 
 // How a step went: done, or failed with a few words why (the result's detail).
@@ -73,6 +78,31 @@ struct TextBatch {
 
 using StopProbe = std::function<bool()>;
 
+// How far the target has read a text offered on the clipboard.
+struct PasteReading {
+    qint64 read = 0; // bytes of the offer the target has read so far
+    bool finished = false; // it has read the offer to its end
+    QString failure; // the desktop could not be asked, or the offer was lost
+};
+
+// The desktop's clipboard, lent for one delivery by the window's own paste.
+// Destroying it puts the user's clipboard back as it was before offer(),
+// every format its owner offered, whichever way the delivery ended; a
+// text of ours is never left there.
+class ClipboardPaste {
+public:
+    virtual ~ClipboardPaste() = default;
+    // Keeps what the selection the chord reads holds now, every format,
+    // then offers text (as UTF-8) in its place.
+    virtual StepOutcome offer(const QString &text, const PasteChord &chord) = 0;
+    // Presses the chord, with no other modifier, into the focused window.
+    virtual StepOutcome pressChord(const PasteChord &chord) = 0;
+    // Waits up to limit, or until the target has read more of the offer.
+    virtual PasteReading waitForReading(std::chrono::milliseconds limit) = 0;
+    // Puts the user's clipboard back now; the destructor does it if not yet.
+    virtual StepOutcome restore() = 0;
+};
+
 // One connection to the desktop for one delivery or one listing of
 // windows; may live on any thread. Destroying it leaves the keyboard as it
 // was found, with no key of ours held.
@@ -109,6 +139,11 @@ public:
     virtual StepOutcome sendBatch(const TextBatch &batch) = 0;
     // After the last batch: returns once every key is handed over.
     virtual StepOutcome endTyping() { return {}; }
+
+    // The clipboard, for a delivery by paste; null where this desktop
+    // cannot offer one, and the text is typed. Lives no longer than the
+    // session.
+    virtual std::unique_ptr<ClipboardPaste> clipboardPaste() { return nullptr; }
 };
 
 struct OpenedSession {

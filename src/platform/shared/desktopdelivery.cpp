@@ -13,7 +13,11 @@ namespace {
 
 DeliveryResult failed(DeliveryError error, const QString &detail, qsizetype typed = 0)
 {
-    return { error, typed, detail, false };
+    DeliveryResult result;
+    result.error = error;
+    result.typedCharacters = typed;
+    result.detail = detail;
+    return result;
 }
 
 DeliveryResult stoppedAt(qsizetype typed)
@@ -38,6 +42,16 @@ bool stopFollows(const StopProbe &stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// The window a delivery to this title goes to, or null.
+const DesktopWindow *chooseWindow(const std::vector<DesktopWindow> &windows, const QString &windowTitle)
+{
+    std::vector<QString> titles;
+    for (const DesktopWindow &window : windows)
+        titles.push_back(window.title);
+    const qsizetype chosen = chooseByTitle(titles, windowTitle);
+    return chosen < 0 ? nullptr : &windows[std::size_t(chosen)];
 }
 
 // Types the text in batches into the window, which holds the focus.
@@ -81,6 +95,75 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
     return delivered;
 }
 
+// How long a window gets to ask for the pasted text after the chord, and
+// to go on reading it: an editor busy with a large file answers late, but
+// one that never asks has no paste on that chord.
+constexpr std::chrono::milliseconds PasteAskWait(5000);
+constexpr std::chrono::milliseconds PasteStallWait(10000);
+// Stop and the focus are looked at this often while the window reads.
+constexpr std::chrono::milliseconds PasteWatchSlice(50);
+
+// The part of the text a reading of its UTF-8 stands for, for progress.
+qsizetype charactersRead(const QString &text, qint64 bytesRead, qint64 bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    return qsizetype(double(text.size()) * double(std::min(bytesRead, bytes)) / double(bytes));
+}
+
+// Offers the text on the clipboard, presses the window's paste chord, and
+// waits until the window has read the offer to its end. Nothing counts as
+// arrived until then: a window stopped or left mid-read drops what it had.
+DeliveryResult pasteInto(DesktopSession &session, ClipboardPaste &clipboard, WindowId window, const QString &text,
+    const PasteChord &chord, DeliveryMonitor &monitor)
+{
+    const StopProbe stop = [&] { return monitor.stopRequested() || session.stopKeyHeld(); };
+    const auto pasteFailed = [](const QString &why) { return failed(DeliveryError::TypingFailed, why); };
+    const auto focusLost = [&](const QString &why) { return stopFollows(stop) ? stoppedAt(0) : pasteFailed(why); };
+    const qint64 bytes = text.toUtf8().size();
+
+    if (const StepOutcome offered = clipboard.offer(text, chord); !offered.ok())
+        return pasteFailed(offered.failure);
+    monitor.progressed(0);
+    if (stop())
+        return stoppedAt(0);
+    if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
+        return focusLost(focus.failure);
+    if (const StepOutcome pressed = clipboard.pressChord(chord); !pressed.ok())
+        return pasteFailed(pressed.failure);
+
+    using Clock = std::chrono::steady_clock;
+    qint64 read = 0;
+    auto lastNews = Clock::now();
+    for (;;) {
+        const PasteReading reading = clipboard.waitForReading(PasteWatchSlice);
+        if (!reading.failure.isEmpty())
+            return pasteFailed(reading.failure);
+        if (reading.finished)
+            break;
+        if (reading.read > read) {
+            read = reading.read;
+            lastNews = Clock::now();
+            monitor.progressed(charactersRead(text, read, bytes));
+        }
+        if (stop())
+            return stoppedAt(0);
+        if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
+            return focusLost(focus.failure);
+        if (Clock::now() - lastNews > (read == 0 ? PasteAskWait : PasteStallWait))
+            return pasteFailed(read == 0 ? QStringLiteral("the window did not ask for the pasted text")
+                                         : QStringLiteral("the window stopped reading the pasted text"));
+    }
+    if (const StepOutcome restored = clipboard.restore(); !restored.ok())
+        return failed(DeliveryError::TypingFailed,
+            QStringLiteral("the text arrived, but the clipboard could not be put back: ") + restored.failure,
+            text.size());
+    monitor.progressed(text.size());
+    DeliveryResult delivered;
+    delivered.typedCharacters = text.size();
+    return delivered;
+}
+
 } // namespace
 
 DesktopDelivery::DesktopDelivery(std::unique_ptr<DesktopBackend> backend_)
@@ -101,23 +184,46 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
     DesktopSession &session = *opened.session;
     if (session.stopKeyHeld())
         return stoppedAt(0);
-    if (const QString why = session.cannotType(text); !why.isEmpty())
-        return failed(DeliveryError::TextRefused, why);
 
     const WindowList list = session.windows();
     if (!list.failure.isEmpty())
         return failed(DeliveryError::NoDisplay, list.failure);
-    std::vector<QString> titles;
-    for (const DesktopWindow &window : list.windows)
-        titles.push_back(window.title);
-    const qsizetype chosen = chooseByTitle(titles, windowTitle);
-    if (chosen < 0)
+    const DesktopWindow *target = chooseWindow(list.windows, windowTitle);
+    if (!target)
         return failed(DeliveryError::WindowNotFound, QStringLiteral("no window has that title"));
-    const WindowId window = list.windows[std::size_t(chosen)].id;
-    if (const StepOutcome activated = session.activate(window, ActivationWait); !activated.ok())
-        return failed(DeliveryError::ActivationFailed, activated.failure);
 
-    return typeInBatches(session, window, text, monitor);
+    DeliveryWay way = monitor.wayFor(target->kind);
+    std::unique_ptr<ClipboardPaste> clipboard;
+    if (way == DeliveryWay::Paste)
+        clipboard = session.clipboardPaste();
+    if (!clipboard)
+        way = DeliveryWay::Keys; // this desktop offers no clipboard of its own to us
+    const auto told = [&](DeliveryResult result) {
+        result.windowKind = target->kind;
+        result.way = way;
+        return result;
+    };
+    if (way == DeliveryWay::Keys)
+        if (const QString why = session.cannotType(text); !why.isEmpty())
+            return told(failed(DeliveryError::TextRefused, why));
+
+    const WindowId window = target->id;
+    if (const StepOutcome activated = session.activate(window, ActivationWait); !activated.ok())
+        return told(failed(DeliveryError::ActivationFailed, activated.failure));
+
+    if (clipboard)
+        return told(pasteInto(session, *clipboard, window, text, pasteChordFor(target->kind), monitor));
+    return told(typeInBatches(session, window, text, monitor));
+}
+
+QString DesktopDelivery::windowKind(const QString &windowTitle)
+{
+    const OpenedSession opened = backend->open();
+    if (!opened.session)
+        return {};
+    const WindowList list = opened.session->windows();
+    const DesktopWindow *target = chooseWindow(list.windows, windowTitle);
+    return target ? target->kind : QString();
 }
 
 QStringList DesktopDelivery::windowTitles()

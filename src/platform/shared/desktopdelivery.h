@@ -4,8 +4,14 @@
 //  - a text that holds a character no key types is refused whole, before
 //    any window is touched (keyinput.h), and so is one the desktop says it
 //    cannot type;
-//  - the window is chosen by its title (titlematch.h), activated, and must
-//    hold the focus before any key is sent;
+//  - the window is chosen by its title (titlematch.h); the monitor says
+//    whether its kind gets keys or its own paste (deliveryway.h); it is
+//    activated and must hold the focus before any key is sent;
+//  - by paste: the text is offered on the clipboard, the focus checked, the
+//    window's paste chord pressed, and the delivery is done once the window
+//    has read the whole offer; Stop and the focus are watched meanwhile,
+//    and the user's clipboard is back however it ends. A desktop with no
+//    clipboard of ours types instead;
 //  - the text goes in batches whose size the backend's pacing decides.
 //    Before each: progress, then Stop (or the desktop's stop key), then the
 //    focus check, since the progress report or the wait may have moved it.
@@ -28,6 +34,7 @@ public:
     DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
     // Titles of the offered windows, the most recently used first.
     QStringList windowTitles() override;
+    QString windowKind(const QString &windowTitle) override;
     QString limitation() const override { return backend->limitation(); }
     bool escapeStops() const override { return backend->escapeStops(); }
 

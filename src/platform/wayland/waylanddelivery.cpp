@@ -42,7 +42,7 @@ public:
         WindowList list;
         for (const Toplevel *toplevel : session->toplevels->byUse())
             if (toplevel->appId != ownAppId)
-                list.windows.push_back({ toplevel->id, toplevel->title, true });
+                list.windows.push_back({ toplevel->id, toplevel->title, true, toplevel->appId });
         return list;
     }
 
