@@ -2,6 +2,7 @@
 // thread, the main window, and the delivery's progress beside or inside it.
 
 #include "app/frmmain.h"
+#include "app/terminationsignals.h"
 #include "app/version.h"
 #include "common/applicationfont.h"
 #include "common/deliveryprogress.h"
@@ -45,6 +46,13 @@ int main(int argc, char *argv[])
     QObject::connect(&queue, &Tavix::DeliveryQueue::progressed, &progress, &Tavix::DeliveryProgress::progressed);
     QObject::connect(&queue, &Tavix::DeliveryQueue::idle, &progress, &Tavix::DeliveryProgress::allDone);
     QObject::connect(&progress, &Tavix::DeliveryProgress::stopClicked, &queue, &Tavix::DeliveryQueue::stop);
+    // Terminated: stop typing, then leave as Exit does; the queue puts the
+    // keyboard back as the delivery under way ends.
+    Tavix::TerminationSignals termination;
+    QObject::connect(&termination, &Tavix::TerminationSignals::received, &window, [&] {
+        queue.stop();
+        window.close();
+    });
     window.show();
     return QApplication::exec();
 }
