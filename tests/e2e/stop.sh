@@ -4,6 +4,7 @@
 # start of the table, no key is left down and the keyboard map is as it was.
 # Usage: stop.sh button|escape path/to/tavix path/to/keys_down
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/table_text.sh"
 
 how=$1
 tavix=$2
@@ -16,11 +17,7 @@ e2e_configure_editors
 e2e_start_display
 e2e_start_tavix "$tavix"
 
-table=$(printf '<table>\n'; for ((r = 0; r < 99; r++)); do
-    printf '<tr>\n'
-    for ((c = 0; c < 99; c++)); do printf '<td></td>\n'; done
-    printf '</tr>\n'
-done; printf '</table>\nx')
+table=$(e2e_table_text 99 99; printf x)
 table=${table%x}
 
 keyboard_before=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null)

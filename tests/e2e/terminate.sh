@@ -5,6 +5,7 @@
 # key left down; what arrived is the start of the table.
 # Usage: terminate.sh TERM|INT|HUP path/to/tavix path/to/keys_down
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/table_text.sh"
 
 signal=$1
 tavix=$2
@@ -17,11 +18,7 @@ e2e_configure_editors
 e2e_start_display
 e2e_start_tavix "$tavix"
 
-table=$(printf '<table>\n'; for ((r = 0; r < 99; r++)); do
-    printf '<tr>\n'
-    for ((c = 0; c < 99; c++)); do printf '<td></td>\n'; done
-    printf '</tr>\n'
-done; printf '</table>\nx')
+table=$(e2e_table_text 99 99; printf x)
 table=${table%x}
 
 file="$E2E_DIR/$editor.txt"
