@@ -57,7 +57,26 @@ gnome_start() {
     e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-shell --headless --wayland --no-x11 \
         --unsafe-mode --virtual-monitor 1280x800 --wayland-display=tvx-wl
     export WAYLAND_DISPLAY=tvx-wl
+    E2E_REPORTERS+=(gnome_report_windows)
+    E2E_SCREENSHOT_TO=gnome_screenshot
     e2e_wait_for 60 "the extension to answer" gnome_call ListWindows
+}
+
+# For the report of a failed run: the windows and the focus, as the shell
+# itself sees them (the extension may be the part that failed), and the
+# screen through the shell's own screenshot service (allowed in unsafe mode).
+gnome_report_windows() {
+    local script='global.get_window_actors().map(a => a.meta_window).map(w =>
+        (w === global.display.focus_window ? "FOCUSED " : "window  ") + w.get_id() + " app=" +
+        (w.get_gtk_application_id() || w.get_wm_class()) + " pid=" + w.get_pid() + " title=" + w.get_title())
+        .join(" | ") + " || focus: " + (global.display.focus_window ? global.display.focus_window.get_title() : "none")'
+    timeout 10 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Eval "$script" | sed 's/ | /\n/g; s/ || /\n/g' || echo "the shell does not answer"
+}
+gnome_screenshot() {
+    timeout 20 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell.Screenshot \
+        --object-path /org/gnome/Shell/Screenshot --method org.gnome.Shell.Screenshot.Screenshot \
+        false false "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
 }
 
 # The extension's window list as "id<TAB>app id<TAB>focused<TAB>title" lines.
