@@ -189,9 +189,39 @@ gnome_start_tavix() {
     [[ -z "$sql" ]] || sqlite3 "$E2E_DIR/bin/Tavix.mdb" "$sql"
     [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
     e2e_spawn "${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
+    GNOME_TAVIX_PID=$(e2e_last_pid)
     e2e_wait_for 30 "the main window" gnome_has_title "HTML Tavix Tags"
     [[ "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $2 }')" == tavix ]] \
         || e2e_fail "tavix is not a native Wayland window with app id tavix: $(gnome_windows)"
+}
+
+GNOME_TAVIX_PID=""
+
+# The program's windows as the shell has them, popups too (the extension
+# lists only those a delivery may target): "type<TAB>focused<TAB>title".
+gnome_tavix_surfaces() {
+    gnome_eval "global.get_window_actors().map(a => a.meta_window)
+        .filter(w => w.get_pid() === $GNOME_TAVIX_PID)
+        .map(w => w.get_window_type() + ':' + (w === global.display.focus_window ? 1 : 0) + ':' + w.get_title())
+        .join(',')"
+}
+
+# Waits until the program's main window has the keyboard and no popup of
+# it (the completion list under Document Title) is open, and stays so for
+# half a second: a list the program hides as the next key comes would take
+# that key with it.
+gnome_wait_tavix_settled() {
+    local stable=0 deadline=$((SECONDS + 20)) surfaces
+    while ((stable < 5)); do
+        surfaces=$(gnome_tavix_surfaces) || surfaces=""
+        if [[ "$surfaces" == '"0:1:HTML Tavix Tags"' ]]; then
+            stable=$((stable + 1))
+        else
+            stable=0
+        fi
+        ((SECONDS < deadline)) || e2e_fail "the program's window did not settle with the keyboard: $surfaces"
+        sleep 0.1
+    done
 }
 
 # The program's window active, as when it is clicked.
