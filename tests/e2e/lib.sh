@@ -81,11 +81,11 @@ e2e_report_failure() {
 
 # The X server's windows, and which has the focus.
 e2e_report_x11_windows() {
-    local wid
-    echo "focus on: $(timeout 5 xdotool getactivewindow getwindowname 2>&1)"
-    for wid in $(timeout 5 xdotool search --onlyvisible --name '' 2>/dev/null); do
-        echo "window $wid '$(timeout 5 xdotool getwindowname "$wid" 2>/dev/null)'" \
-            "pid $(timeout 5 xdotool getwindowpid "$wid" 2>/dev/null)"
+    local wid name
+    echo "focus on: $(timeout 5 xdotool getactivewindow 2>&1) '$(timeout 5 xdotool getactivewindow getwindowname 2>&1)'"
+    for wid in $(timeout 5 xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        name=$(timeout 5 xdotool getwindowname "$wid" 2>/dev/null) || continue
+        echo "window $wid '$name' pid $(timeout 5 xdotool getwindowpid "$wid" 2>/dev/null)"
     done
 }
 e2e_screenshot_x11() { timeout 20 import -window root "$1"; }
@@ -260,6 +260,7 @@ e2e_start_tavix() {
         sleep 0.1
     done
     TAVIX_WID=$(e2e_wait_window "HTML Tavix Tags")
+    e2e_log "the tool's window opened $((SECONDS - deadline + 30)) s after its start"
     local x y height
     x=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left X/ { print $NF }')
     y=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left Y/ { print $NF }')
@@ -528,7 +529,7 @@ e2e_show_difference() {
     echo "$(wc -c <"$file") bytes arrived, $(printf '%s' "$expected" | wc -c) expected;" \
         "$(cmp "$file" <(printf '%s' "$expected") 2>&1 | sed 's|/dev/fd/[0-9]*|the expected text|' || true)" >&2
     echo "expected:" >&2
-    printf '%s' "$expected" | od -c | head -n 40 >&2
+    printf '%s' "$expected" | od -c | head -n 40 >&2 || true
     echo "got:" >&2
-    od -c "$file" | head -n 40 >&2
+    od -c "$file" | head -n 40 >&2 || true
 }

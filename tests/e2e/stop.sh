@@ -30,9 +30,10 @@ tavix_show_tab 0
 tavix_set_title "$EDITOR_TITLE"
 tavix_build_table 99 99 "" 0
 
-# The progress window shows once the typing has gone on for a moment.
+# The progress window shows once the typing has gone on for a moment; the
+# table is typed in a few seconds here, so Stop comes soon after it shows.
 progress=$(e2e_wait_window "Typing" 20)
-sleep 1
+sleep 0.2
 case $how in
 button)
     # Stop sits at the bottom right of the window, inside its margins.
@@ -44,12 +45,16 @@ button)
     e2e_click_pixel $((x + width - 50)) $((y + height - 25))
     ;;
 escape)
+    # Held as a user holds it: until the typing stops. The tool looks at
+    # the key between batches, and a batch on a loaded machine can outlast
+    # a short press.
     xdotool keydown Escape
-    sleep 0.5
+    stopped_at=$(stat -c %s "$file")
+    e2e_wait_for 20 "the tool to stop while Escape is held" eval '! e2e_window_exists Typing'
     xdotool keyup Escape
     ;;
 esac
-stopped_at=$(stat -c %s "$file")
+[[ $how == escape ]] || stopped_at=$(stat -c %s "$file")
 e2e_wait_quiet "$TAVIX_PID" 120 >/dev/null
 e2e_window_exists "Tag Error" && e2e_fail "stopping was reported as an error"
 
