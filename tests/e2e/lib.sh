@@ -463,6 +463,27 @@ e2e_activate() {
     e2e_wait_for 10 "window $1 to take the focus" e2e_is_active "$1"
 }
 
+# Waits until a command succeeds while a process works towards it: fails
+# once the process has done nothing for IDLE seconds without it (an editor
+# on a loaded machine may take long over the last keys of a big text, but
+# never stands still while it does).
+e2e_wait_while_busy() {
+    local pid=$1 idle=$2 what=$3
+    shift 3
+    local last now still_since=$SECONDS deadline=$((SECONDS + 600))
+    last=$(e2e_activity "$pid")
+    until "$@" >/dev/null 2>&1; do
+        now=$(e2e_activity "$pid")
+        if [[ "$now" != "$last" ]]; then
+            last=$now
+            still_since=$SECONDS
+        fi
+        ((SECONDS - still_since < idle && SECONDS < deadline)) \
+            || e2e_fail "timed out waiting for $what (process $pid did nothing for ${idle}s)"
+        sleep 0.1
+    done
+}
+
 # Saves the editor's text into its file (for xterm: ends cat's input; a
 # last partial line needs one ctrl+d to flush it and one more to end).
 e2e_read_editor() {
@@ -474,10 +495,10 @@ e2e_read_editor() {
             sleep 0.3
             xdotool key ctrl+d
         fi
-        e2e_wait_for 20 "cat to reach the end of its input" e2e_gone "$EDITOR_PID"
+        e2e_wait_while_busy "$EDITOR_PID" 20 "cat to reach the end of its input" e2e_gone "$EDITOR_PID"
     else
         xdotool key ctrl+s
-        e2e_wait_for 20 "the editor to save" e2e_title_is "$EDITOR_WID" "$EDITOR_TITLE"
+        e2e_wait_while_busy "$EDITOR_PID" 20 "the editor to save" e2e_title_is "$EDITOR_WID" "$EDITOR_TITLE"
         sleep 0.3
     fi
 }
