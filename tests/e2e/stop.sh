@@ -27,26 +27,33 @@ tavix_show_tab 0
 tavix_set_title "$EDITOR_TITLE"
 tavix_build_table 99 99 "" 0
 
-# The progress window shows once the typing has gone on for a moment.
-progress=$(e2e_wait_window "Typing" 20)
-sleep 1
+# The table is typed in a second or two here: Stop comes as soon as it can.
+typing_started() { (($(stat -c %s "$file") > 1000)); }
+typing_ended() { (($(e2e_deliveries_ended) > $(e2e_deliveries_seen))); }
 case $how in
 button)
-    # Stop sits at the bottom right of the window, inside its margins.
+    # The progress window, with Stop at its bottom right inside its margins,
+    # shows once the typing has gone on for a moment.
+    progress=$(e2e_wait_window "Typing" 20)
     info=$(xwininfo -id "$progress")
     x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
     y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
     width=$(awk '/Width:/ { print $NF }' <<<"$info")
     height=$(awk '/Height:/ { print $NF }' <<<"$info")
     e2e_click_pixel $((x + width - 50)) $((y + height - 25))
+    stopped_at=$(stat -c %s "$file")
     ;;
 escape)
+    # Held as a user holds it, once the first characters show, until the
+    # typing stops: the tool looks at the key between batches, and a batch
+    # on a loaded machine can outlast a short press.
+    e2e_wait_for 20 "the first characters" typing_started
     xdotool keydown Escape
-    sleep 0.5
+    stopped_at=$(stat -c %s "$file")
+    e2e_wait_for 20 "the tool to stop while Escape is held" typing_ended
     xdotool keyup Escape
     ;;
 esac
-stopped_at=$(stat -c %s "$file")
 e2e_wait_quiet "$TAVIX_PID" 120 >/dev/null
 e2e_window_exists "Tag Error" && e2e_fail "stopping was reported as an error"
 

@@ -720,8 +720,10 @@ void TestX11Delivery::arrivesWithoutPauses_data()
     QTest::newRow("Unicode and ASCII, ru") << "ru" << randomText(many + printableAscii(), 3000, 4);
 }
 
-// Everything arrives exactly, and the terminal never waits half a second or
-// more for its next character while some remain.
+// Everything arrives exactly, and the terminal never waits long for its next
+// character while some remain: keys come well within half a second of each
+// other, and 1.5 s leaves room for a loaded machine.
+constexpr qint64 MaxPauseMs = 1500;
 void TestX11Delivery::arrivesWithoutPauses()
 {
     QFETCH(QString, layout);
@@ -763,9 +765,12 @@ void TestX11Delivery::arrivesWithoutPauses()
                        .arg(same)
                        .arg(text.size())
                        .arg(arrived.mid(same, 12), text.mid(same, 12))));
-    // A loaded machine stretches any pause, so the longest one is a figure
-    // to read, not a check.
     qInfo("longest pause between arrivals: %lld ms", static_cast<long long>(longestGap));
+    // A loaded machine stretches every pause, so the bound has room for that;
+    // a delivery that waits on something (a missed event, a timeout) does not
+    // fit in it.
+    QVERIFY2(longestGap < MaxPauseMs,
+        qPrintable(QStringLiteral("the terminal waited %1 ms for its next character").arg(longestGap)));
 }
 
 // The X server stopped now and then for a moment, as on a loaded machine: a
