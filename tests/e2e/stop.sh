@@ -67,7 +67,12 @@ got=${got%x}
 got=${got//$'\e'/} # Escape held for the stop reached the terminal too
 e2e_log "stopped after ${#got} of ${#table} characters ($stopped_at when asked)"
 ((${#got} < ${#table})) || e2e_fail "the whole table arrived: Stop did nothing"
-# Within one batch of the request (the terminal may still have been reading).
-((${#got} <= stopped_at + 400)) || e2e_fail "${#got} characters arrived, $stopped_at when Stop was asked"
+# The terminal's file trails the keys, so the tool's own count tells where
+# it stopped: the last batch it sent arrives whole, and nothing after it.
+reported=$(sed -n 's/^tavix: delivery stopped after \([0-9]*\) of .*/\1/p' "$E2E_DIR/processes.log" | tail -n 1)
+[[ -n "$reported" ]] || e2e_fail "the tool did not report the delivery as stopped"
+e2e_log "the tool stopped after $reported characters"
+((${#got} >= reported)) || e2e_fail "${#got} characters arrived, the tool reported $reported"
+((${#got} <= reported + 400)) || e2e_fail "${#got} characters arrived, the tool stopped after $reported"
 [[ "${table:0:${#got}}" == "$got" ]] || e2e_fail "what arrived is not the start of the table"
 echo "PASS: $how stopped the table after ${#got} characters, keyboard as it was"
