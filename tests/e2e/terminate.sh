@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tool terminated mid-delivery (SIGTERM, SIGINT or SIGHUP, as a logout
 # or Control+C sends) stops typing and puts the keyboard back before it
-# exits: CapsLock still on, key repeat on, the keyboard map as it was, no
-# key left down; what arrived is the start of the table.
-# Usage: terminate.sh TERM|INT|HUP path/to/tavix path/to/keys_down
+# exits; killed outright (SIGKILL) its keyboard guard puts it back once the
+# tool is gone. Either way: CapsLock still on, key repeat on, the keyboard
+# map as it was, no key left down, the guard ended too; what arrived is the
+# start of the table.
+# Usage: terminate.sh TERM|INT|HUP|KILL path/to/tavix path/to/keys_down
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/table_text.sh"
 
@@ -12,7 +14,7 @@ tavix=$2
 keys_down=$3
 editor=xterm
 
-e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon xkbcomp xset "$editor"
+e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon xkbcomp xset pgrep ps "$editor"
 e2e_begin
 e2e_configure_editors
 e2e_start_display
@@ -33,9 +35,13 @@ tavix_build_table 99 99 "" 0
 
 typing_started() { (($(stat -c %s "$file") > 1000)); }
 e2e_wait_for 20 "the first characters" typing_started
+guard=$(pgrep -P "$TAVIX_PID" -x tavix-keyboardg || true)
 kill -s "$signal" "$TAVIX_PID"
 tool_gone() { e2e_gone "$TAVIX_PID"; }
 e2e_wait_for 30 "the tool to exit" tool_gone
+# A guard nobody reaps stays a zombie, and that is ended too.
+guard_gone() { e2e_gone "$guard" || [[ "$(ps -o stat= -p "$guard")" == Z* ]]; }
+[[ -z "$guard" ]] || e2e_wait_for 10 "the keyboard guard to end" guard_gone
 
 down=$("$keys_down")
 [[ -z "$down" ]] || e2e_fail "keys still down after SIG$signal: $down"

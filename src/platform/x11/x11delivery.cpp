@@ -86,8 +86,9 @@ namespace {
 
 class X11Session final : public DesktopSession {
 public:
-    explicit X11Session(std::unique_ptr<X11Connection> connection_)
+    X11Session(std::unique_ptr<X11Connection> connection_, KeyboardGuard &guard_)
         : connection(std::move(connection_))
+        , guard(guard_)
     {
     }
 
@@ -171,7 +172,7 @@ private:
         plan = planKeysLendingWhereNeeded(text.mid(begin), *keymap, state.group);
         planStart = begin;
         position = {};
-        sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget));
+        sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget), &guard);
         if (first)
             sender->neutraliseHeldModifiers();
         return {};
@@ -198,6 +199,7 @@ private:
 
     // Destroyed in reverse: the sender before what it uses.
     std::unique_ptr<X11Connection> connection;
+    KeyboardGuard &guard;
     std::optional<HelperWindow> helper;
     std::optional<FocusCheck> focus;
     WindowId focusTarget = 0;
@@ -221,7 +223,13 @@ OpenedSession X11Backend::open()
         return { nullptr, QStringLiteral("the X server has no XTEST extension") };
     if (!hasXkb(connection->display()))
         return { nullptr, QStringLiteral("the X server has no XKEYBOARD extension") };
-    return { std::make_unique<X11Session>(std::move(connection)), {} };
+    if (!guard) {
+        // The guard program is installed beside ours.
+        QCoreApplication *app = QCoreApplication::instance();
+        guard.emplace(app ? (QCoreApplication::applicationDirPath() + QStringLiteral("/tavix-keyboardguard")).toStdString()
+                          : std::string());
+    }
+    return { std::make_unique<X11Session>(std::move(connection), *guard), {} };
 }
 
 } // namespace X11

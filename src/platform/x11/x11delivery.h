@@ -5,6 +5,9 @@
 // keyboard as it is (planned again when the user switches the layout).
 
 #include "platform/shared/desktopdelivery.h"
+#include "platform/x11/keyboardguard.h"
+
+#include <optional>
 
 #include <vector>
 
@@ -14,6 +17,10 @@ class X11Backend final : public DesktopBackend {
 public:
     OpenedSession open() override;
     bool escapeStops() const override { return true; }
+
+private:
+    // Started with the first delivery; it ends when we do.
+    std::optional<KeyboardGuard> guard;
 };
 
 class X11Delivery final : public DesktopDelivery {

@@ -1,5 +1,7 @@
 #include "platform/x11/x11keysender.h"
 
+#include "platform/x11/x11lockrestore.h"
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -79,8 +81,10 @@ std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
 
 } // namespace
 
-KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state, Window target)
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state, Window target,
+    KeyboardGuard *guard_)
     : connection(connection_)
+    , guard(guard_)
     , keymap(keymap_)
     , original(state)
     , pacer(connection, target)
@@ -98,6 +102,9 @@ KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, con
     } else {
         xkbEventBase = -1;
     }
+    if (guard && !guard->arm(dpy, { original.keysRepeat, original.lockedModifiers, original.latchedModifiers,
+                        original.lockedGroup, 0, {} }))
+        guard = nullptr;
     if (original.lockedModifiers)
         XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, 0);
     if (original.latchedModifiers)
@@ -168,6 +175,8 @@ void KeySender::bind(const std::vector<SpareBinding> &bindings)
         bound[binding.keycode][std::size_t(binding.level)] = binding.keysym;
         changed.insert(binding.keycode);
     }
+    if (guard)
+        guard->rebinding(changed);
     // No wait for the target to take in the new map: the server sends it
     // the map's notice ahead of every key that follows, and clients (Xlib,
     // Xt, Qt, GTK) fetch the map when they reach the notice or look up the
@@ -280,6 +289,8 @@ bool KeySender::keyboardChangedByOthers()
         if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success && int(state.locked_group) != lockedGroup) {
             // The user switched the group: keep it afterwards, type on with it.
             original.lockedGroup = int(state.locked_group);
+            if (guard)
+                guard->groupLocked(original.lockedGroup);
             lockedGroup = int(state.locked_group);
             takeKeyboardNotices();
             groupMayHaveChanged = false;
@@ -369,14 +380,9 @@ void KeySender::restore()
         bound.clear();
         putBack(keycodes);
     }
-    if (original.lockedModifiers)
-        XkbLockModifiers(dpy, XkbUseCoreKbd, original.lockedModifiers, original.lockedModifiers);
-    // After our last key, so that the user's next key is the one it acts on.
-    if (original.latchedModifiers)
-        XkbLatchModifiers(dpy, XkbUseCoreKbd, original.latchedModifiers, original.latchedModifiers);
-    if (original.keysRepeat)
-        XkbChangeEnabledControls(dpy, XkbUseCoreKbd, XkbRepeatKeysMask, XkbRepeatKeysMask);
-    XSync(dpy, False);
+    putBackLocksAndRepeat(dpy, original.lockedModifiers, original.latchedModifiers, original.keysRepeat);
+    if (guard)
+        guard->disarm(dpy);
 }
 
 } // namespace Tavix::X11

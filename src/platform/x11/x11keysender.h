@@ -8,9 +8,11 @@
 // it). The locked and latched modifiers, key repeat, the locked group and
 // the spare and lent keys are put back when the sender is destroyed, whether
 // typing ended normally or not, and every key it pressed is released (a
-// modifier the user held stays released).
+// modifier the user held stays released). A keyboard guard, when given,
+// holds the same undo should this process die before then.
 
 #include "platform/x11/keyplan.h"
+#include "platform/x11/keyboardguard.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11keysnapshot.h"
 #include "platform/x11/x11pacer.h"
@@ -31,7 +33,8 @@ struct PlanPosition {
 
 class KeySender {
 public:
-    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, Window target);
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, Window target,
+        KeyboardGuard *guard = nullptr);
     ~KeySender();
     KeySender(const KeySender &) = delete;
     KeySender &operator=(const KeySender &) = delete;
@@ -70,6 +73,7 @@ private:
     bool takeKeyboardNotices();
 
     X11Connection &connection;
+    KeyboardGuard *guard;
     const KeymapModel &keymap;
     KeyboardState original;
     TargetPacer pacer;

@@ -5,7 +5,7 @@
 // back exactly, which rebinding them through the core protocol with their
 // old symbols would not (the server derives types and actions anew).
 
-#include "platform/x11/x11connection.h"
+#include <X11/Xlib.h>
 
 #include <X11/XKBlib.h>
 #include <memory>
