@@ -223,12 +223,12 @@ OpenedSession X11Backend::open()
         return { nullptr, QStringLiteral("the X server has no XTEST extension") };
     if (!hasXkb(connection->display()))
         return { nullptr, QStringLiteral("the X server has no XKEYBOARD extension") };
-    if (!guard) {
+    std::call_once(guardMade, [this] {
         // The guard program is installed beside ours.
         QCoreApplication *app = QCoreApplication::instance();
         guard.emplace(app ? (QCoreApplication::applicationDirPath() + QStringLiteral("/tavix-keyboardguard")).toStdString()
                           : std::string());
-    }
+    });
     return { std::make_unique<X11Session>(std::move(connection), *guard), {} };
 }
 

@@ -7,6 +7,7 @@
 #include "platform/shared/desktopdelivery.h"
 #include "platform/x11/keyboardguard.h"
 
+#include <mutex>
 #include <optional>
 
 #include <vector>
@@ -19,7 +20,9 @@ public:
     bool escapeStops() const override { return true; }
 
 private:
-    // Started with the first delivery; it ends when we do.
+    // Started with the first delivery; it ends when we do. Sessions may be
+    // opened on several threads.
+    std::once_flag guardMade;
     std::optional<KeyboardGuard> guard;
 };
 

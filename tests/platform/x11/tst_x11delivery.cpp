@@ -24,6 +24,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
 #include <sys/prctl.h>
@@ -539,7 +540,12 @@ void TestX11Delivery::stopsWhenTheKeyboardIsGrabbed()
         waitFor([&] { return sinkContents().size() > start.size() + 2000; });
         Display *dpy = XOpenDisplay(nullptr);
         const Window root = DefaultRootWindow(dpy);
-        grabResult = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        // The delivery's own look for a grab holds the keyboard for a moment
+        // before each batch: a locker meeting it tries again.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        do
+            grabResult = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        while (grabResult == AlreadyGrabbed && std::chrono::steady_clock::now() < deadline);
         XSync(dpy, False);
         while (!delivered) {
             while (XPending(dpy)) {
