@@ -586,7 +586,7 @@ var Paster = class {
         const saved = await saveSelection(this._m, type);
         const bytes = new GLib.Bytes(new TextEncoder().encode(text));
         const offer = {
-            type, saved, size: bytes.get_size(), reads: [], chordPressed: false,
+            type, saved, size: bytes.get_size(), reads: [], chordPressed: false, endSeenAt: 0,
             lost: false, ownerId: 0, watchId: 0, idleId: 0, source: null,
         };
         // Reads that start before the chord are the shell's own: it keeps
@@ -657,16 +657,22 @@ var Paster = class {
     }
 
     // How far the target has read: the most of any of its reads, and
-    // whether one of them reached the end. Waits up to limitMs for more
+    // whether one of them reached the end a while ago. The shell has then
+    // written the whole text into the window's pipe, but the window may
+    // not have taken it in yet, and GTK drops a paste it is still reading
+    // when the clipboard changes under it. Waits up to limitMs for more
     // than known.
     async reading(known, limitMs) {
         const {GLib} = this._m;
         const deadline = GLib.get_monotonic_time() + limitMs * 1000;
         for (;;) {
             const offer = this._current();
+            const now = GLib.get_monotonic_time();
             const read = Math.max(0, ...offer.reads.map(stream => stream.tell()));
-            const finished = offer.reads.some(stream => stream.is_closed() && stream.tell() >= offer.size);
-            if (finished || read > known || GLib.get_monotonic_time() >= deadline)
+            if (!offer.endSeenAt && offer.reads.some(stream => stream.is_closed() && stream.tell() >= offer.size))
+                offer.endSeenAt = now;
+            const finished = offer.endSeenAt > 0 && now - offer.endSeenAt >= PASTE_SETTLE_MS * 1000;
+            if (finished || read > known || now >= deadline)
                 return {read, finished};
             await new Promise(resolve => GLib.timeout_add(GLib.PRIORITY_DEFAULT, PASTE_POLL_MS, () => {
                 resolve();
@@ -705,6 +711,7 @@ var Paster = class {
 };
 
 var PASTE_POLL_MS = 10;
+var PASTE_SETTLE_MS = 300;
 var PASTE_IDLE_RESTORE_MS = 30000;
 var PASTE_SAVE_TIMEOUT_MS = 3000;
 // Control, Shift, V, Insert.
