@@ -165,6 +165,7 @@ editor_cases() {
         fi
         ! gnome_has_title "Tag Error" || e2e_fail "$name: $step: the program reported an error"
         $arrived "$expected" "$name: $step"
+        [[ $way == paste || $(clipboard_owners) == "$owners" ]] || e2e_fail "$name: $step: typed, yet the clipboard changed"
         expect_clipboard "before$i" "$name: $step"
     done
     gnome_focus_tavix
@@ -283,7 +284,7 @@ kill -STOP "$geany_pid"
     >/dev/null 2>&1 &
 driver_pid=$!
 e2e_wait_for 20 "our text offered" eval '(( $(clipboard_owners) >= owners + 1 ))'
-kill -KILL "$driver_pid"
+{ kill -KILL "$driver_pid" && wait "$driver_pid"; } 2>/dev/null || true
 e2e_wait_for 10 "the clipboard put back" eval '(( $(clipboard_owners) >= owners + 2 ))'
 expect_clipboard before-kill "after the tool died mid-paste"
 kill -CONT "$geany_pid"
