@@ -5,6 +5,7 @@
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
+#include "common/windowtitlelister.h"
 #include "delivery/pastetag.h"
 #include "dialogs/opendialogs.h"
 #include "delivery/deliveryways.h"
@@ -152,25 +153,36 @@ void frmMain::offerWindowTitles()
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_titleBox->setCompleter(completer);
     new PopupClickThrough(completer->popup());
-    // Windows come and go: ask again on every edit, before the line edit
-    // filters the list and opens the popup.
-    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::refreshWindowTitles);
+    // Windows come and go: ask again on every edit. The line edit filters
+    // the list it has at once; the new one follows as soon as it is read.
+    m_titleLister = new WindowTitleLister(m_backend, this);
+    connect(m_titleBox, &QLineEdit::textEdited, m_titleLister, &WindowTitleLister::request);
+    connect(m_titleLister, &WindowTitleLister::listed, this, &frmMain::offerTitles);
+    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::closeListOnWholeTitle, Qt::QueuedConnection);
 }
 
-void frmMain::refreshWindowTitles()
+bool frmMain::titlesListed() const { return m_titleLister->isIdle(); }
+
+void frmMain::offerTitles(const QStringList &titles)
 {
-    const QStringList titles = m_backend.windowTitles();
-    if (titles != m_windowTitles->stringList())
+    if (titles != m_windowTitles->stringList()) {
         m_windowTitles->setStringList(titles);
+        // Filter the new list by what is typed, as the line edit does.
+        QCompleter *completer = m_titleBox->completer();
+        if (m_titleBox->hasFocus() && !m_titleBox->text().isEmpty()) {
+            completer->setCompletionPrefix(m_titleBox->text());
+            completer->complete();
+        }
+    }
+    closeListOnWholeTitle();
+}
+
+void frmMain::closeListOnWholeTitle()
+{
     // A box that already holds a whole title needs no list: close it once
     // the line edit has opened it, so the next click goes where it points.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_windowTitles->stringList().contains(m_titleBox->text(), Qt::CaseInsensitive))
-                m_titleBox->completer()->popup()->hide();
-        },
-        Qt::QueuedConnection);
+    if (m_windowTitles->stringList().contains(m_titleBox->text(), Qt::CaseInsensitive))
+        m_titleBox->completer()->popup()->hide();
 }
 
 void frmMain::tagButtonClicked(const SnippetButton &button)

@@ -33,6 +33,7 @@ class PasteTag;
 class TabControl;
 class TableTab;
 class UserTagsTab;
+class WindowTitleLister;
 struct SnippetButton;
 
 class frmMain : public QMainWindow {
@@ -48,6 +49,8 @@ public:
     void LoadFields();
 
     QLineEdit *titleBox() const { return m_titleBox; }
+    // No listing of windows for Document Title runs or waits to be told.
+    bool titlesListed() const;
     TabControl *tabControl() const { return m_tabs; }
     DeliveryWayMenu *deliveryWayMenu() const { return m_deliveryWayMenu; }
 
@@ -59,12 +62,14 @@ private:
     void buildControls();
     void setTabOrder();
     void offerWindowTitles();
-    void refreshWindowTitles();
+    void offerTitles(const QStringList &titles);
+    void closeListOnWholeTitle();
     void tagButtonClicked(const SnippetButton &button);
 
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_titleBox = nullptr;
     QStringListModel *m_windowTitles = nullptr;
+    WindowTitleLister *m_titleLister = nullptr;
     TabControl *m_tabs = nullptr;
     TableTab *m_tableTab = nullptr;
     UserTagsTab *m_userTagsTab = nullptr;
