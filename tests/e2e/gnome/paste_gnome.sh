@@ -5,8 +5,8 @@
 # gnome-text-editor, geany and kate (pasted: Control+V) and foot (typed:
 # a terminal), each started once at its default settings. Every saved
 # file is compared byte for byte. A text the user put on the clipboard
-# before is back after each paste, after Stop, and after the tool died
-# mid-paste; our text never stays.
+# before is back after each paste, after a lost focus, after Stop, and
+# after the tool died mid-paste; our text never stays.
 #   paste_gnome.sh WAYLAND_DRIVER TAVIX EXTENSION_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -256,9 +256,23 @@ foot_empty() { : >"$foot_file"; }
 foot_arrived() { expect_bytes "$foot_file" "$1" "$2" true; }
 editor_cases foot "Foot target" foot_arrived foot_empty keys
 
+geany_title=$(title_with gy.html)
+
+# The focus moves to another window once the text is offered: no chord is
+# pressed, the delivery fails saying so, and the user's clipboard is back.
+foot_empty
+clipboard_set before-focus
+owners=$(clipboard_owners)
+gnome_focus_tavix
+output=$(gnome_driver deliver "$geany_title" --file "$E2E_DIR/tag.txt" --at 0 \
+    "gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell --method io.github.tavix.Shell1.Activate $(window_with "Foot target") >/dev/null")
+expect_result "$output" '^error=4 typed=0 ' "a focus lost during a paste is reported"
+(( $(clipboard_owners) >= owners + 2 )) || e2e_fail "the text was never offered"
+expect_clipboard before-focus "after the focus moved"
+[[ ! -s "$foot_file" ]] || e2e_fail "the window that took the focus got keys: $(cat "$foot_file")"
+
 # Stop while the editor has not read the offer (it hangs): the user's
 # clipboard is back at once, and once the editor wakes it pastes that.
-geany_title=$(title_with gy.html)
 activate_with gy.html
 gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE $GNOME_KEY_CTRL+$GNOME_KEY_S
 clipboard_set before-stop
