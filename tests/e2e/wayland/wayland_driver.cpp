@@ -4,7 +4,7 @@
 //
 //   wayland_driver platform
 //   wayland_driver titles
-//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED]
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED] [--stop-when PATH]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
 //
@@ -12,7 +12,8 @@
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on; with
-// --stop-at, the user asks to stop from then on.
+// --stop-at, the user asks to stop from then on; with --stop-when, once
+// PATH exists (a paste reports nothing arrived until the end).
 // "ctrl" presses Control and the letter on the active window.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
 // and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
@@ -37,13 +38,17 @@ namespace {
 
 class CommandAtProgress final : public Tavix::DeliveryMonitor {
 public:
-    CommandAtProgress(qsizetype at_, QByteArray command_, qsizetype stopAt_)
+    CommandAtProgress(qsizetype at_, QByteArray command_, qsizetype stopAt_, QString stopWhen_)
         : at(at_)
         , command(std::move(command_))
         , stopAt(stopAt_)
+        , stopWhen(std::move(stopWhen_))
     {
     }
-    bool stopRequested() override { return stopAt >= 0 && lastTyped >= stopAt; }
+    bool stopRequested() override
+    {
+        return (stopAt >= 0 && lastTyped >= stopAt) || (!stopWhen.isEmpty() && QFile::exists(stopWhen));
+    }
     void progressed(qsizetype typed) override
     {
         lastTyped = typed;
@@ -65,6 +70,7 @@ private:
     qsizetype at;
     QByteArray command;
     qsizetype stopAt;
+    QString stopWhen;
     qsizetype lastTyped = 0;
     bool firstKeyTold = false;
 };
@@ -73,7 +79,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND] "
-        "[--stop-at TYPED]\n"
+        "[--stop-at TYPED] [--stop-when PATH]\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -143,6 +149,7 @@ int main(int argc, char *argv[])
     qsizetype at = 0;
     QByteArray command;
     qsizetype stopAt = -1;
+    QString stopWhen;
     for (qsizetype option = i; option + 1 < args.size(); option += 2) {
         if (args[option] == QLatin1String("--at") && option + 2 < args.size()) {
             at = args[option + 1].toLongLong();
@@ -150,12 +157,14 @@ int main(int argc, char *argv[])
             ++option;
         } else if (args[option] == QLatin1String("--stop-at")) {
             stopAt = args[option + 1].toLongLong();
+        } else if (args[option] == QLatin1String("--stop-when")) {
+            stopWhen = args[option + 1];
         } else {
             return usage();
         }
     }
 
-    CommandAtProgress monitor(at, command, stopAt);
+    CommandAtProgress monitor(at, command, stopAt, stopWhen);
     std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     std::fflush(stderr);
     QElapsedTimer timer;
