@@ -6,14 +6,24 @@
 
 #include "platform/shared/desktopdelivery.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tavix::X11 {
 
+class ClipboardKeeper;
+
 class X11Backend final : public DesktopBackend {
 public:
+    X11Backend();
+    ~X11Backend() override;
     OpenedSession open() override;
     bool escapeStops() const override { return true; }
+
+private:
+    // Serves the user's clipboard, put back after a paste, for as long as
+    // the program runs.
+    std::shared_ptr<ClipboardKeeper> keeper;
 };
 
 class X11Delivery final : public DesktopDelivery {

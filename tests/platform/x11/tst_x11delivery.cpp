@@ -13,6 +13,7 @@
 #include "platform/x11/x11delivery.h"
 
 #include "platform/x11/x11connection.h"
+#include "support/privatexvfb.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
@@ -185,39 +186,13 @@ void dieWithParent(QProcess &process)
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-// A display number nobody uses: Xvfb's own search (-displayfd alone) starts
-// at :0, where stale sockets of other servers may linger, so we search
-// upwards ourselves and let -displayfd tell us when the server is ready.
 bool TestX11Delivery::startXvfb()
 {
-    const QString displayFile = dir.filePath(QStringLiteral("display"));
     dieWithParent(xvfb);
-    for (int display = 100 + getpid() % 200; display < 400; ++display) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))
-            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-            continue;
-        QFile::remove(displayFile);
-        xvfb.start(QStringLiteral("sh"),
-            { QStringLiteral("-c"),
-                QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'%2'")
-                    .arg(display)
-                    .arg(displayFile) });
-        QByteArray number;
-        waitFor([&] {
-            QFile file(displayFile);
-            number = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            return number.endsWith('\n') || xvfb.state() == QProcess::NotRunning;
-        });
-        if (!number.endsWith('\n')) {
-            xvfb.kill();
-            xvfb.waitForFinished();
-            continue; // taken by someone else meanwhile
-        }
-        qputenv("DISPLAY", ":" + number.trimmed());
-        x = X11Connection::open();
-        return x != nullptr;
-    }
-    return false;
+    if (!Tavix::Testing::startPrivateXvfb(xvfb, dir.filePath(QStringLiteral("display")), 100 + getpid() % 200, 399, QStringLiteral("1280x1024x24")))
+        return false;
+    x = X11Connection::open();
+    return x != nullptr;
 }
 
 // Ready once it manages a window of ours.
