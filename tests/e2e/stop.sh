@@ -35,13 +35,7 @@ progress=$(e2e_wait_window "Typing" 20)
 sleep 1
 case $how in
 button)
-    # Stop sits at the bottom right of the window, inside its margins.
-    info=$(xwininfo -id "$progress")
-    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-    width=$(awk '/Width:/ { print $NF }' <<<"$info")
-    height=$(awk '/Height:/ { print $NF }' <<<"$info")
-    e2e_click_pixel $((x + width - 50)) $((y + height - 25))
+    tavix_click_stop "$progress"
     ;;
 escape)
     xdotool keydown Escape

@@ -121,7 +121,9 @@ void ClipboardKeeper::run()
         if (connection->lost())
             break;
         pollfd fds[2] = { { ConnectionNumber(dpy), POLLIN, 0 }, { wakeFds[0], POLLIN, 0 } };
-        if (poll(fds, 2, 1000) > 0) {
+        // No timeout: a thread that wakes on its own keeps the program from ever
+        // being idle.
+        if (poll(fds, 2, -1) > 0) {
             char drained[64];
             while (read(wakeFds[0], drained, sizeof drained) > 0) {
             }

@@ -51,8 +51,15 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
     return true;
 }
 
+// Typing is what these tests are about: every window gets keys, whatever
+// its kind (the test's own windows have none, which would mean paste).
+class TypingMonitor : public DeliveryMonitor {
+public:
+    DeliveryWay wayFor(const QString &) override { return DeliveryWay::Keys; }
+};
+
 // A monitor that never stops the delivery.
-DeliveryMonitor quiet;
+TypingMonitor quiet;
 
 // A window of a client of its own that answers _NET_WM_PING, as GTK
 // editors do, and keeps what its keys type (Latin-1, read in order with
@@ -726,7 +733,7 @@ void TestX11Delivery::repeatsNoKeyWhenTheServerStalls()
 
 // Stops after the batch under way, with no key left down and the keyboard
 // map as it was.
-class StopAfter final : public DeliveryMonitor {
+class StopAfter final : public TypingMonitor {
 public:
     explicit StopAfter(qsizetype limit_)
         : limit(limit_)
