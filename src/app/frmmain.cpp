@@ -7,12 +7,15 @@
 #include "common/twips.h"
 #include "delivery/pastetag.h"
 #include "dialogs/opendialogs.h"
+#include "delivery/deliveryways.h"
+#include "editors/deliverywaymenu.h"
 #include "editors/editormenu.h"
 #include "platform/keyboarddelivery.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
 #include "snippets/usertagstab.h"
+#include "store/deliverywaystore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,11 +45,13 @@ QAction *addItem(QMenu *menu, const char *name, const char *caption)
 
 } // namespace
 
-frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent)
+frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_backend(backend)
+    , m_ownWays(ways ? nullptr : std::make_unique<DeliveryWays>())
+    , m_ways(ways ? *ways : *m_ownWays)
     , m_paste(new PasteTag([this] { return m_titleBox->text(); }, this, queue, this))
 {
     // Start-up, in order: the quote character, the layout, centring, the
@@ -62,6 +67,7 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *paren
 
     CenterForm(this);
     m_userTagsTab->openAtStartup();
+    Store::loadDeliveryWays(m_userTagsTab->databasePath(), m_ways);
 
     m_tabs->setCurrentIndex(0);
     m_titleBox->setFocus(Qt::OtherFocusReason);
@@ -85,6 +91,9 @@ void frmMain::buildMenus()
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
     connect(addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this,
         [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
+    m_deliveryWayMenu = new DeliveryWayMenu(
+        mnuEdit, m_backend, m_ways, [this] { return m_titleBox ? m_titleBox->text() : QString(); },
+        [this] { return m_userTagsTab ? m_userTagsTab->databasePath() : QString(); });
 }
 
 void frmMain::buildControls()

@@ -14,6 +14,7 @@
 //  - Closing the window closes the library and ends the program.
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QCompleter;
@@ -25,6 +26,8 @@ class QStringListModel;
 namespace Tavix {
 
 class DeliveryQueue;
+class DeliveryWayMenu;
+class DeliveryWays;
 class KeyboardDelivery;
 class PasteTag;
 class TabControl;
@@ -36,8 +39,9 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Deliveries go through queue; backend lists the windows for Document
-    // Title's completion.
-    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent = nullptr);
+    // Title's completion. ways holds the user's keys-or-paste choices, read
+    // from the library at start-up; without it the window keeps its own.
+    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Shows the current user tag record on the "User Tags" tab.
@@ -45,6 +49,7 @@ public:
 
     QLineEdit *titleBox() const { return m_titleBox; }
     TabControl *tabControl() const { return m_tabs; }
+    DeliveryWayMenu *deliveryWayMenu() const { return m_deliveryWayMenu; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -66,7 +71,10 @@ private:
     QList<QWidget *> m_tagsFocusOrder;
     bool m_libraryClosed = false;
     KeyboardDelivery &m_backend;
+    std::unique_ptr<DeliveryWays> m_ownWays;
+    DeliveryWays &m_ways;
     PasteTag *m_paste = nullptr;
+    DeliveryWayMenu *m_deliveryWayMenu = nullptr;
 };
 
 } // namespace Tavix

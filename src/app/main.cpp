@@ -7,6 +7,7 @@
 #include "common/deliveryprogress.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
+#include "delivery/deliveryways.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
 
@@ -30,9 +31,10 @@ int main(int argc, char *argv[])
     Tavix::useApplicationFont();
 
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
-    Tavix::DeliveryQueue queue(*delivery);
+    Tavix::DeliveryWays ways;
+    Tavix::DeliveryQueue queue(*delivery, Tavix::DeliveryQueue::Threading::Worker, nullptr, &ways);
 
-    Tavix::frmMain window(queue, *delivery);
+    Tavix::frmMain window(queue, *delivery, &ways);
     // A Wayland compositor focuses every new window: there the progress
     // shows inside the main window, so that the editor keeps the focus.
     const auto placement = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))

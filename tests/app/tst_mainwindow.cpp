@@ -299,9 +299,11 @@ void TestMainWindow::menus()
     QStringList editor;
     for (QAction *item : top[1]->menu()->actions())
         editor << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + QLatin1Char('=') + item->text());
+    // The programs and Set Path, then how texts go into the window named
+    // (no window has the empty title).
     QCOMPARE(editor,
         QStringList({ "mnuWp=&WordPad", "mnuNotepad=&Notepad", "mnuUsereditor=&User Editor", "mnuBrowser=&Browser", "-",
-            "mnuSetPath=&Set Path" }));
+            "mnuSetPath=&Set Path", "-", "mnuDelivery=&Delivery (no window has that title)" }));
     for (QAction *item : top[0]->menu()->actions() + top[1]->menu()->actions())
         QVERIFY(item->shortcut().isEmpty());
 }
