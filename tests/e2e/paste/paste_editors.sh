@@ -208,7 +208,10 @@ never_reading_window() {
 
 # --- the run ------------------------------------------------------------------
 
-[[ $group == keys ]] || export E2E_QUIET_SECONDS=1
+# A paste keeps the tool busy until the editor has read it all: a second of
+# quiet is the end. Keys may pause for a slow editor's answer, briefly for
+# these two.
+if [[ $group == keys ]]; then export E2E_QUIET_SECONDS=2; else export E2E_QUIET_SECONDS=1; fi
 for editor in "${EDITORS[@]}"; do
     clipboard=""
     # The text before the first editor, the image before the second.

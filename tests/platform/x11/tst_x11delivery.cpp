@@ -167,6 +167,7 @@ private slots:
     void grabbedKeysAreNotLent_data();
     void grabbedKeysAreNotLent();
     void listsWindowTitles();
+    void tellsWindowKinds();
     void errorsStayWithTheirConnection();
     void listsTitlesWhileDeliveringOnAnotherThread();
 
@@ -852,6 +853,24 @@ void TestX11Delivery::listsWindowTitles()
     QVERIFY(!titles.contains(QString()));
     XDestroyWindow(x->display(), own);
     XDestroyWindow(x->display(), hidden);
+    XSync(x->display(), False);
+}
+
+// The kind is WM_CLASS's class, which decides between paste and keys.
+void TestX11Delivery::tellsWindowKinds()
+{
+    startSink();
+    const Window classed = makeWindow("Classed Window", 1);
+    XClassHint hint { const_cast<char *>("geany"), const_cast<char *>("Geany") };
+    XSetClassHint(x->display(), classed, &hint);
+    const Window plain = makeWindow("Plain Window", 1);
+    XSync(x->display(), False);
+    X11Delivery delivery;
+    QVERIFY(waitFor([&] { return delivery.windowKind(QStringLiteral("Classed Window")) == QLatin1String("Geany"); }));
+    QCOMPARE(delivery.windowKind(sinkTitle), QStringLiteral("XTerm"));
+    QCOMPARE(delivery.windowKind(QStringLiteral("Plain Window")), QString());
+    XDestroyWindow(x->display(), classed);
+    XDestroyWindow(x->display(), plain);
     XSync(x->display(), False);
 }
 
