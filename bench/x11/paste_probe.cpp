@@ -17,9 +17,9 @@
 #include "platform/x11/x11connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 using namespace Tavix::X11;
 
@@ -60,23 +60,35 @@ int main(int argc, char **argv)
     XEvent event;
     XWindowEvent(dpy, window, PropertyChangeMask, &event);
     const Atom clipboard = connection->atom("CLIPBOARD");
+    // Every change of owner, in order: no change is missed between looks.
+    int fixesEvent = 0, fixesError = 0;
+    if (!serve) {
+        if (!XFixesQueryExtension(dpy, &fixesEvent, &fixesError))
+            return 1;
+        XFixesSelectSelectionInput(dpy, connection->root(), clipboard, XFixesSetSelectionOwnerNotifyMask);
+    }
     SelectionServer server(*connection, window, clipboard, textFormats(*connection, text), textTargets(*connection));
     if (!server.own(event.xproperty.time))
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
-    while (server.owns() && !(serve && server.finished())) {
+    // The first owner after us is the delivery; the next one puts ours back.
+    Window taker = None;
+    for (;;) {
         XNextEvent(dpy, &event);
         server.handle(event);
+        if (serve && server.finished())
+            break;
+        if (!serve && event.type == fixesEvent + XFixesSelectionNotify) {
+            const Window owner = reinterpret_cast<const XFixesSelectionNotifyEvent &>(event).owner;
+            if (owner == window)
+                continue;
+            if (taker == None)
+                taker = owner;
+            else if (owner != taker && owner != None)
+                break;
+        }
     }
-    if (serve) {
-        printNow();
-        return 0;
-    }
-    // Taken by the delivery: the next owner is the one that puts ours back.
-    const Window taker = XGetSelectionOwner(dpy, clipboard);
-    while (XGetSelectionOwner(dpy, clipboard) == taker)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     printNow();
     return 0;
 }

@@ -84,12 +84,15 @@ click_build() { tavix_click_on_tab 1740 2280 675 375; }
 # Seconds from the click until the editor read the last character.
 tool_paste_run() {
     local started ended
+    local out
+    # Bash forgets a coproc's descriptors once it ends: ours is a copy.
     coproc WATCH { "$probe" watch; }
-    read -r _ <&"${WATCH[0]}"
+    exec {out}<&"${WATCH[0]}"
+    read -r _ <&"$out"
     started=$(now)
     click_build
-    read -r ended <&"${WATCH[0]}"
-    wait "$WATCH_PID" 2>/dev/null || true
+    read -r ended <&"$out"
+    exec {out}<&-
     e2e_wait_quiet "$TAVIX_PID" >/dev/null
     seconds "$started" "$ended"
 }
@@ -97,13 +100,15 @@ tool_paste_run() {
 # Seconds from Control+V until the editor read the last character.
 other_paste_run() {
     local started ended
+    local out
     coproc SERVE { "$probe" serve "$E2E_DIR/table.txt"; }
-    read -r _ <&"${SERVE[0]}"
+    exec {out}<&"${SERVE[0]}"
+    read -r _ <&"$out"
     e2e_activate "$EDITOR_WID"
     started=$(now)
     xdotool key ctrl+v
-    read -r ended <&"${SERVE[0]}"
-    wait "$SERVE_PID" 2>/dev/null || true
+    read -r ended <&"$out"
+    exec {out}<&-
     seconds "$started" "$ended"
 }
 
@@ -129,6 +134,7 @@ for way in paste keys; do
         done
         if [[ $way == paste ]]; then
             tool[$editor]=$(printf '%s\n' "${times[@]}" | median)
+            e2e_log "$editor (tool paste): ${times[*]}"
             times=()
             for ((i = 0; i < runs; i++)); do
                 times+=("$(other_paste_run)")
@@ -139,7 +145,9 @@ for way in paste keys; do
             keys[$editor]=$(printf '%s\n' "${times[@]}" | median)
         fi
         e2e_log "$editor ($way): ${times[*]}"
-        e2e_close_editor
+        # Its text is of no use: no question about saving it.
+        kill -KILL "$EDITOR_PID" 2>/dev/null || true
+        e2e_wait_for 10 "$editor to end" e2e_gone "$EDITOR_PID"
     done
     kill -TERM "$TAVIX_PID"
     e2e_wait_for 10 "the tool to quit" e2e_gone "$TAVIX_PID"
