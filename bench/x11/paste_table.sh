@@ -65,6 +65,9 @@ start_editor() {
 clear_editor() {
     e2e_activate "$EDITOR_WID"
     xdotool key ctrl+a Delete
+    # xdotool's mousemove --sync waits for a move: the next click on Build
+    # must start elsewhere.
+    xdotool mousemove 5 1000
     sleep 0.5
 }
 
