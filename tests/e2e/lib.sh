@@ -299,6 +299,17 @@ tavix_show_tab() {
     sleep 0.3
 }
 
+# Clicks Stop in the progress window: bottom right, inside its margins.
+tavix_click_stop() {
+    local info x y width height
+    info=$(xwininfo -id "$1")
+    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    width=$(awk '/Width:/ { print $NF }' <<<"$info")
+    height=$(awk '/Height:/ { print $NF }' <<<"$info")
+    e2e_click_pixel $((x + width - 50)) $((y + height - 25))
+}
+
 # Replaces a text box's text by clicking into it and typing.
 tavix_fill() {
     local text=$1
@@ -381,7 +392,8 @@ e2e_wait_quiet() {
 # --- editors ---------------------------------------------------------------
 # Each editor gets settings that keep the typed text as typed: no
 # auto-indent, no closing brackets, no line added on save, no session
-# restore. e2e_open_EDITOR FILE starts it on FILE (created empty) and sets
+# restore; featherpad keeps its own indenting, as it gets the text by
+# paste. e2e_open_EDITOR FILE starts it on FILE (created empty) and sets
 # EDITOR_TITLE and EDITOR_WID; e2e_read_EDITOR FILE leaves the editor's text
 # in FILE and closes it.
 
@@ -412,7 +424,6 @@ appendEmptyLine=false
 autoBracket=false
 autoReplace=false
 autoSave=false
-noIndent=true
 removeTrailingSpaces=false
 saveLastFilesList=false
 [window]

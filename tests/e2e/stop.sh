@@ -32,15 +32,10 @@ typing_started() { (($(stat -c %s "$file") > 1000)); }
 typing_ended() { (($(e2e_deliveries_ended) > $(e2e_deliveries_seen))); }
 case $how in
 button)
-    # The progress window, with Stop at its bottom right inside its margins,
-    # shows once the typing has gone on for a moment.
+    # The progress window, with Stop in it, shows once the typing has gone
+    # on for a moment.
     progress=$(e2e_wait_window "Typing" 20)
-    info=$(xwininfo -id "$progress")
-    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-    width=$(awk '/Width:/ { print $NF }' <<<"$info")
-    height=$(awk '/Height:/ { print $NF }' <<<"$info")
-    e2e_click_pixel $((x + width - 50)) $((y + height - 25))
+    tavix_click_stop "$progress"
     stopped_at=$(stat -c %s "$file")
     ;;
 escape)

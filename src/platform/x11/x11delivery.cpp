@@ -5,13 +5,17 @@
 #include <QWidget>
 
 #include "platform/x11/keyplan.h"
+#include "platform/x11/clipboardkeeper.h"
+#include "platform/x11/x11clipboardpaste.h"
 #include "platform/x11/x11activation.h"
 #include "platform/x11/x11connection.h"
 #include "platform/x11/x11grabs.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11keysender.h"
+#include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <set>
@@ -59,6 +63,15 @@ bool escapeDown(Display *dpy)
     return escape && (keys[escape / 8] & (1 << (escape % 8)));
 }
 
+// The class part of WM_CLASS ("Geany", "XTerm"), empty when unset.
+QString windowClass(X11Connection &connection, Window window)
+{
+    const QByteArray value = readText(connection, window, XA_WM_CLASS, XA_STRING);
+    // Instance and class, each ending in NUL.
+    const QList<QByteArray> parts = value.split('\0');
+    return parts.size() >= 2 ? QString::fromLatin1(parts[1]) : QString();
+}
+
 bool isMapped(X11Connection &connection, Window window)
 {
     XWindowAttributes attributes {};
@@ -86,9 +99,11 @@ namespace {
 
 class X11Session final : public DesktopSession {
 public:
-    X11Session(std::unique_ptr<X11Connection> connection_, KeyboardGuard &guard_)
+    X11Session(std::unique_ptr<X11Connection> connection_, KeyboardGuard &guard_,
+        std::shared_ptr<ClipboardKeeper> keeper_)
         : connection(std::move(connection_))
         , guard(guard_)
+        , keeper(std::move(keeper_))
     {
     }
 
@@ -96,7 +111,8 @@ public:
     {
         WindowList list;
         for (const TopLevelWindow &window : listTopLevelWindows(*connection, ownTopLevelWindows()))
-            list.windows.push_back({ window.window, window.title, isMapped(*connection, window.window) });
+            list.windows.push_back({ window.window, window.title, isMapped(*connection, window.window),
+                windowClass(*connection, window.window) });
         connection->takeError(); // a window may vanish while we look
         if (connection->lost())
             list.failure = ConnectionLost;
@@ -150,6 +166,17 @@ public:
         return { sender->sendBatch(plan, position, batch.end() - planStart) };
     }
 
+    std::unique_ptr<ClipboardPaste> clipboardPaste() override
+    {
+        // A connection of its own: the selection's events stay apart from
+        // the focus checks on ours.
+        std::unique_ptr<X11Connection> own = X11Connection::open();
+        if (!own)
+            return nullptr;
+        return std::make_unique<X11ClipboardPaste>(
+            std::move(own), keeper, [this] { return Window(focusTarget); }, &guard);
+    }
+
 private:
     FocusCheck &focusOn(WindowId window)
     {
@@ -200,6 +227,7 @@ private:
     // Destroyed in reverse: the sender before what it uses.
     std::unique_ptr<X11Connection> connection;
     KeyboardGuard &guard;
+    std::shared_ptr<ClipboardKeeper> keeper;
     std::optional<HelperWindow> helper;
     std::optional<FocusCheck> focus;
     WindowId focusTarget = 0;
@@ -213,6 +241,13 @@ private:
 };
 
 } // namespace
+
+X11Backend::X11Backend()
+    : keeper(std::make_shared<ClipboardKeeper>())
+{
+}
+
+X11Backend::~X11Backend() = default;
 
 OpenedSession X11Backend::open()
 {
@@ -229,7 +264,7 @@ OpenedSession X11Backend::open()
         guard.emplace(app ? (QCoreApplication::applicationDirPath() + QStringLiteral("/tavix-keyboardguard")).toStdString()
                           : std::string());
     });
-    return { std::make_unique<X11Session>(std::move(connection), *guard), {} };
+    return { std::make_unique<X11Session>(std::move(connection), *guard, keeper), {} };
 }
 
 } // namespace X11

@@ -7,15 +7,19 @@
 #include "platform/shared/desktopdelivery.h"
 #include "platform/x11/keyboardguard.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
-
 #include <vector>
 
 namespace Tavix::X11 {
 
+class ClipboardKeeper;
+
 class X11Backend final : public DesktopBackend {
 public:
+    X11Backend();
+    ~X11Backend() override;
     OpenedSession open() override;
     bool escapeStops() const override { return true; }
 
@@ -24,6 +28,9 @@ private:
     // opened on several threads.
     std::once_flag guardMade;
     std::optional<KeyboardGuard> guard;
+    // Serves the user's clipboard, put back after a paste, for as long as
+    // the program runs.
+    std::shared_ptr<ClipboardKeeper> keeper;
 };
 
 class X11Delivery final : public DesktopDelivery {

@@ -13,6 +13,7 @@
 #include "platform/x11/x11delivery.h"
 
 #include "platform/x11/x11connection.h"
+#include "support/privatexvfb.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
@@ -51,8 +52,15 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
     return true;
 }
 
+// Typing is what these tests are about: every window gets keys, whatever
+// its kind (the test's own windows have none, which would mean paste).
+class TypingMonitor : public DeliveryMonitor {
+public:
+    DeliveryWay wayFor(const QString &) override { return DeliveryWay::Keys; }
+};
+
 // A monitor that never stops the delivery.
-DeliveryMonitor quiet;
+TypingMonitor quiet;
 
 // A window of a client of its own that answers _NET_WM_PING, as GTK
 // editors do, and keeps what its keys type (Latin-1, read in order with
@@ -161,6 +169,7 @@ private slots:
     void grabbedKeysAreNotLent_data();
     void grabbedKeysAreNotLent();
     void listsWindowTitles();
+    void tellsWindowKinds();
     void errorsStayWithTheirConnection();
     void listsTitlesWhileDeliveringOnAnotherThread();
 
@@ -187,39 +196,13 @@ void dieWithParent(QProcess &process)
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-// A display number nobody uses: Xvfb's own search (-displayfd alone) starts
-// at :0, where stale sockets of other servers may linger, so we search
-// upwards ourselves and let -displayfd tell us when the server is ready.
 bool TestX11Delivery::startXvfb()
 {
-    const QString displayFile = dir.filePath(QStringLiteral("display"));
     dieWithParent(xvfb);
-    for (int display = 100 + getpid() % 200; display < 400; ++display) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))
-            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-            continue;
-        QFile::remove(displayFile);
-        xvfb.start(QStringLiteral("sh"),
-            { QStringLiteral("-c"),
-                QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'%2'")
-                    .arg(display)
-                    .arg(displayFile) });
-        QByteArray number;
-        waitFor([&] {
-            QFile file(displayFile);
-            number = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            return number.endsWith('\n') || xvfb.state() == QProcess::NotRunning;
-        });
-        if (!number.endsWith('\n')) {
-            xvfb.kill();
-            xvfb.waitForFinished();
-            continue; // taken by someone else meanwhile
-        }
-        qputenv("DISPLAY", ":" + number.trimmed());
-        x = X11Connection::open();
-        return x != nullptr;
-    }
-    return false;
+    if (!Tavix::Testing::startPrivateXvfb(xvfb, dir.filePath(QStringLiteral("display")), 100 + getpid() % 200, 399, QStringLiteral("1280x1024x24")))
+        return false;
+    x = X11Connection::open();
+    return x != nullptr;
 }
 
 // Ready once it manages a window of ours.
@@ -817,7 +800,7 @@ void TestX11Delivery::repeatsNoKeyWhenTheServerStalls()
 
 // Stops after the batch under way, with no key left down and the keyboard
 // map as it was.
-class StopAfter final : public DeliveryMonitor {
+class StopAfter final : public TypingMonitor {
 public:
     explicit StopAfter(qsizetype limit_)
         : limit(limit_)
@@ -936,6 +919,24 @@ void TestX11Delivery::listsWindowTitles()
     QVERIFY(!titles.contains(QString()));
     XDestroyWindow(x->display(), own);
     XDestroyWindow(x->display(), hidden);
+    XSync(x->display(), False);
+}
+
+// The kind is WM_CLASS's class, which decides between paste and keys.
+void TestX11Delivery::tellsWindowKinds()
+{
+    startSink();
+    const Window classed = makeWindow("Classed Window", 1);
+    XClassHint hint { const_cast<char *>("geany"), const_cast<char *>("Geany") };
+    XSetClassHint(x->display(), classed, &hint);
+    const Window plain = makeWindow("Plain Window", 1);
+    XSync(x->display(), False);
+    X11Delivery delivery;
+    QVERIFY(waitFor([&] { return delivery.windowKind(QStringLiteral("Classed Window")) == QLatin1String("Geany"); }));
+    QCOMPARE(delivery.windowKind(sinkTitle), QStringLiteral("XTerm"));
+    QCOMPARE(delivery.windowKind(QStringLiteral("Plain Window")), QString());
+    XDestroyWindow(x->display(), classed);
+    XDestroyWindow(x->display(), plain);
     XSync(x->display(), False);
 }
 
