@@ -7,6 +7,8 @@
 //   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
+//   wayland_driver pointer
+//   wayland_driver watch
 //
 // TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
 // Build); "print" writes it out as UTF-8.
@@ -14,13 +16,18 @@
 // reports at least TYPED characters arrived, before it types on; with
 // --stop-at, the user asks to stop from then on.
 // "ctrl" presses Control and the letter on the active window.
+// "pointer" adds a pointer to the seat and keeps it until killed.
+// "watch" prints the formats of the clipboard, space-separated on one line
+// ("-" when empty), at start and each time it changes, reading nothing of it.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
 // and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
 // first_key=EPOCH_SECONDS as the backend is about to send its first key.
 
 #include "controlshortcut.h"
+#include "virtualpointer.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
+#include "platform/shared/wayland/datacontrol.h"
 #include "platform/wayland/waylandsession.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
@@ -99,6 +106,29 @@ std::optional<std::pair<QString, qsizetype>> textFrom(const QStringList &args, q
     return std::nullopt;
 }
 
+int watchClipboard()
+{
+    const std::unique_ptr<Tavix::DataControl> control = Tavix::DataControl::connect();
+    if (!control)
+        return 1;
+    QByteArray told;
+    for (;;) {
+        QByteArray line;
+        for (const QByteArray &type : control->types(Tavix::Selection::Clipboard))
+            line += (line.isEmpty() ? "" : " ") + type;
+        if (line.isEmpty())
+            line = "-";
+        if (line != told) {
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            told = line;
+        }
+        std::vector<pollfd> none;
+        if (!control->dispatch(std::chrono::milliseconds(-1), none))
+            return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,6 +150,10 @@ int main(int argc, char *argv[])
             return 1;
         return Tavix::Wayland::pressControlShortcut(*session, args[1][0].toLatin1()) ? 0 : 1;
     }
+    if (args[0] == QLatin1String("watch"))
+        return watchClipboard();
+    if (args[0] == QLatin1String("pointer"))
+        return Tavix::Wayland::holdVirtualPointer() ? 0 : 1;
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     if (args[0] == QLatin1String("titles")) {
         for (const QString &title : delivery->windowTitles())

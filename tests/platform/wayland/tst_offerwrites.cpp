@@ -109,8 +109,10 @@ private slots:
         QVERIFY(!writes.finished());
         QCOMPARE(writes.read(), qint64(4));
         QCOMPARE(::read(pipe.reader, buffer, sizeof buffer), ssize_t(5));
+        QVERIFY(writes.counting());
         writes.pump();
         QVERIFY(writes.finished());
+        QVERIFY(!writes.counting());
         QVERIFY(writes.idle());
         QCOMPARE(::read(pipe.reader, buffer, sizeof buffer), ssize_t(0));
         ::close(pipe.reader);
@@ -186,6 +188,23 @@ private slots:
             = std::find_if(formats.begin(), formats.end(), [&](const auto &format) { return format.first == type; });
         QVERIFY(found != formats.end());
         QCOMPARE(found->second, isText ? utf8 : QByteArray("secret"));
+    }
+
+    void lineBreaksArriveAsTheEditorSavesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("pasted");
+        QTest::newRow("Return") << QStringLiteral("<tr>\r<td></td>\r") << QByteArray("<tr>\n<td></td>\n");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QByteArray("a\nb");
+        QTest::newRow("LF") << QStringLiteral("a\nb\n\n") << QByteArray("a\nb\n\n");
+        QTest::newRow("blank lines") << QStringLiteral("a\r\r\nb") << QByteArray("a\n\nb");
+        QTest::newRow("tab and UTF-8") << QStringLiteral("\tGrüße 日本") << QStringLiteral("\tGrüße 日本").toUtf8();
+    }
+    void lineBreaksArriveAsTheEditorSavesThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, pasted);
+        QCOMPARE(pastedText(text), pasted);
     }
 
     // The keeper replaces its offer when it is given new contents; the old

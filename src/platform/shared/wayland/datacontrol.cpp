@@ -114,6 +114,12 @@ void DataControl::selectionChanged(Selection selection, zwlr_data_control_offer_
     current = offer;
 }
 
+std::vector<QByteArray> DataControl::types(Selection selection) const
+{
+    const auto found = offers.find(selection == Selection::Clipboard ? clipboardOffer : primaryOffer);
+    return found == offers.end() ? std::vector<QByteArray>() : found->second;
+}
+
 std::pair<SelectionContents, QString> DataControl::read(Selection selection, std::chrono::milliseconds limit)
 {
     using Clock = std::chrono::steady_clock;

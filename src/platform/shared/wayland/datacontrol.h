@@ -51,6 +51,9 @@ public:
     // pipe; a failure when the owner does not hand it over in time.
     std::pair<SelectionContents, QString> read(Selection selection, std::chrono::milliseconds limit);
 
+    // The formats the selection is offered in now; none when it is empty.
+    std::vector<QByteArray> types(Selection selection) const;
+
     // A source offering these formats, made the selection. sent is told of
     // each reader with its pipe and the format asked for; cancelled once
     // another client takes the selection over.

@@ -10,8 +10,21 @@ namespace {
 
 // How long the owner of the user's selection gets to hand over all of it.
 constexpr std::chrono::milliseconds SavingWait(3000);
+// A window may read the offer more than once after the chord: GTK looks
+// whether the new clipboard holds text as it changes, and that look may
+// come just after the chord. The paste is the last reading: once one ends,
+// another that starts this soon after still gets the text.
+constexpr std::chrono::milliseconds ReadingSettles(150);
 
 } // namespace
+
+QByteArray pastedText(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines.toUtf8();
+}
 
 std::vector<std::pair<QByteArray, QByteArray>> pasteFormats(const QByteArray &utf8)
 {
@@ -51,7 +64,7 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
     if (!failure.isEmpty())
         return { failure };
     saved = std::move(contents);
-    formats = pasteFormats(text.toUtf8());
+    formats = pasteFormats(pastedText(text));
     std::vector<QByteArray> types;
     for (const auto &[type, bytes] : formats)
         types.push_back(type);
@@ -85,7 +98,6 @@ StepOutcome DataControlPaste::pressChord(const PasteChord &chord)
 
 PasteReading DataControlPaste::waitForReading(std::chrono::milliseconds limit)
 {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + limit;
     const qint64 before = writes.read();
     for (;;) {
@@ -94,10 +106,19 @@ PasteReading DataControlPaste::waitForReading(std::chrono::milliseconds limit)
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
         if (writes.draining())
             left = std::min(left, OfferWrites::DrainLook);
+        if (readingsSeen > 0)
+            left = std::min(left,
+                std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        lastReadingEnded + ReadingSettles - Clock::now())));
         if (!control->dispatch(left, fds))
             return { writes.read(), false, QStringLiteral("connection to the compositor lost") };
         writes.pump();
-        if (writes.finished())
+        if (writes.finishedCount() > readingsSeen) {
+            readingsSeen = writes.finishedCount();
+            lastReadingEnded = Clock::now();
+        }
+        if (readingsSeen > 0 && !writes.counting() && Clock::now() - lastReadingEnded >= ReadingSettles)
             return { writes.read(), true, {} };
         if (taken)
             return { writes.read(), false, QStringLiteral("another program took the clipboard over") };

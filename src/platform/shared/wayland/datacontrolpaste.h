@@ -18,6 +18,10 @@ namespace Tavix {
 
 class SelectionKeeper;
 
+// The text as an editor takes it from the clipboard: each line break one
+// LF, where typing it would press Return.
+QByteArray pastedText(const QString &text);
+
 // The formats a text of ours is offered in, with the bytes each gets: the
 // text's UTF-8 as text, and a word to clipboard managers not to record it.
 std::vector<std::pair<QByteArray, QByteArray>> pasteFormats(const QByteArray &utf8);
@@ -49,6 +53,9 @@ private:
     bool taken = false; // another client set the selection since
     bool offered = false;
     bool restored = false;
+    using Clock = std::chrono::steady_clock;
+    int readingsSeen = 0; // counted readers that read the offer to its end
+    Clock::time_point lastReadingEnded;
 };
 
 } // namespace Tavix

@@ -86,7 +86,7 @@ bool OfferWrites::writeSome(Reader &reader)
     if (taken < reader.data.size())
         return true;
     if (reader.counted)
-        anyFinished = true;
+        ++finishedReaders;
     return false;
 }
 
@@ -109,6 +109,11 @@ std::vector<pollfd> OfferWrites::pollFds() const
         if (reader.written < reader.data.size())
             fds.push_back({ reader.fd, POLLOUT, 0 });
     return fds;
+}
+
+bool OfferWrites::counting() const
+{
+    return std::any_of(readers.begin(), readers.end(), [](const Reader &reader) { return reader.counted; });
 }
 
 bool OfferWrites::draining() const

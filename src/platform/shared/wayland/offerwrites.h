@@ -40,7 +40,11 @@ public:
     // Bytes the counted reader that got the most has taken.
     qint64 read() const { return mostRead; }
     // A counted reader has read the whole offer.
-    bool finished() const { return anyFinished; }
+    bool finished() const { return finishedReaders > 0; }
+    // How many counted readers have, so far.
+    int finishedCount() const { return finishedReaders; }
+    // A counted reader is reading now.
+    bool counting() const;
     // Every pipe closed, written or not.
     void closeAll();
 
@@ -56,7 +60,7 @@ private:
 
     std::vector<Reader> readers;
     qint64 mostRead = 0;
-    bool anyFinished = false;
+    int finishedReaders = 0;
 };
 
 } // namespace Tavix

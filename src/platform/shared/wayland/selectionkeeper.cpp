@@ -10,7 +10,8 @@ namespace Tavix {
 
 namespace {
 
-constexpr std::chrono::milliseconds KeeperWake(1000);
+// Requests come with a byte on the wake pipe; nothing else needs a look.
+constexpr std::chrono::milliseconds KeeperWake(-1);
 
 } // namespace
 
