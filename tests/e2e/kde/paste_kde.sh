@@ -36,9 +36,8 @@ e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
 e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
 e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
 
-# The texts as the editors save them, every byte: each line break one LF;
-# geany and kate, as they come, end the files they save with one.
-saved() { sed -z 's/\r\n/\n/g' | tr '\r' '\n'; }
+# The texts as the editors save them, every byte: geany and kate, as they
+# come, end the files they save with a line break.
 expected_from() {
     saved <"$1" >"$E2E_DIR/expected.txt"
     if [[ -n "$(tail -c1 "$E2E_DIR/expected.txt")" ]]; then echo >>"$E2E_DIR/expected.txt"; fi
@@ -48,19 +47,6 @@ kde_driver print --new-html >"$E2E_DIR/new-html.txt"
 kde_driver print --table 3x3 | sed -z 's/<table>\r/<table>\r<caption align=center>Plan<\/caption>\r/' >"$E2E_DIR/plan.txt"
 user_tag=$'<ul class="menu">\n  <li><a href="#top">Grüße — 日本 (top)</a></li>\n  <li>[x] {y} \'z\' &amp; done</li>\n</ul>'
 printf '%s' "$user_tag" >"$E2E_DIR/tag.txt"
-
-# Waits until the file holds exactly the expected bytes.
-expect_bytes() {
-    local file=$1 expected=$2 what=$3 deadline=$((SECONDS + 15))
-    until cmp -s "$file" "$expected"; do
-        if ((SECONDS >= deadline)); then
-            cmp "$file" "$expected" >&2 || true
-            e2e_fail "$what"
-        fi
-        sleep 0.1
-    done
-    e2e_log "ok: $what"
-}
 
 printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR"/*.txt
@@ -93,20 +79,7 @@ sqlite3 "$E2E_DIR/bin/Tavix.mdb" \
     "INSERT INTO UserHTML (Name, TagText) VALUES ('Menu', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
 e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM TAVIX_DEBUG_DELIVERY=1 "$tavix"
 e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
-title=$(title_of geany)
-kde_tool activate "$title"
-kde_tool ctrl a
-kde_tool activate "HTML Tavix Tags"
-kde_tool type "$title"
-# The completion list opens once the program has every window's title.
-sleep 1
-kde_tool key Escape # the completion list
-kde_tool key Tab
-kde_tool key Right # "User Tags"
-kde_tool alt p
-e2e_wait_for 60 "the delivery to end" grep -q '^tavix: delivery' "$E2E_DIR/processes.log"
-grep -q '^tavix: delivery done after ' "$E2E_DIR/processes.log" ||
-    e2e_fail "the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log")"
+kde_paste_user_tag "$(title_of geany)"
 kde_tool ctrl s
 expected_from "$E2E_DIR/tag.txt"
 expect_bytes "$geany_file" "$E2E_DIR/expected.txt" "the user tag through the program's window into geany"

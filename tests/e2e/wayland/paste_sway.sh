@@ -95,19 +95,6 @@ wait_pasted() {
     done
 }
 
-# Waits until the file holds exactly the expected bytes; shows both otherwise.
-expect_bytes() {
-    local file=$1 expected=$2 what=$3 deadline=$((SECONDS + 15))
-    until cmp -s "$file" "$expected"; do
-        if ((SECONDS >= deadline)); then
-            cmp "$file" "$expected" >&2 || true
-            printf 'expected:\n%s\ngot:\n%s\n' "$(head -c 2000 "$expected")" "$(head -c 2000 "$file")" >&2
-            e2e_fail "$what; windows: $(sway_windows | cut -f2 | tr '\n' '|')"
-        fi
-        sleep 0.1
-    done
-    e2e_log "ok: $what"
-}
 focus_title() {
     sway_as_user swaymsg "[title=\"^$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$\"] focus" >/dev/null
 }
@@ -123,8 +110,7 @@ expect_clipboard() {
     e2e_log "ok: $what"
 }
 
-# The texts as the editors save them, every byte: each line break one LF.
-saved() { sed -z 's/\r\n/\n/g' | tr '\r' '\n'; }
+# The texts as the editors save them, every byte.
 printf '<h1></h1>' >"$E2E_DIR/h1.txt"
 printf '%s' "$(<"$here/../../golden/new-html.txt")" >"$E2E_DIR/new-html.txt" # the file adds a last LF
 sway_driver print --table 3x3 | saved | sed '1a <caption align=center>Plan</caption>' >"$E2E_DIR/plan.txt"

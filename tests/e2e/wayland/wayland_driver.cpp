@@ -4,7 +4,7 @@
 //
 //   wayland_driver platform
 //   wayland_driver titles
-//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED]
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED] [--way keys|paste]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
 //   wayland_driver pointer
@@ -14,7 +14,8 @@
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on; with
-// --stop-at, the user asks to stop from then on.
+// --stop-at, the user asks to stop from then on; --way takes that way
+// whatever the window's kind.
 // "ctrl" presses Control and the letter on the active window.
 // "pointer" adds a pointer to the seat and keeps it until killed.
 // "watch" prints the formats of the clipboard, space-separated on one line
@@ -51,6 +52,11 @@ public:
     {
     }
     bool stopRequested() override { return stopAt >= 0 && lastTyped >= stopAt; }
+    Tavix::DeliveryWay wayFor(const QString &windowKind) override
+    {
+        return way ? *way : Tavix::DeliveryMonitor::wayFor(windowKind);
+    }
+    std::optional<Tavix::DeliveryWay> way;
     void progressed(qsizetype typed) override
     {
         lastTyped = typed;
@@ -80,7 +86,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND] "
-        "[--stop-at TYPED]\n"
+        "[--stop-at TYPED] [--way keys|paste] | pointer | watch\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -177,6 +183,7 @@ int main(int argc, char *argv[])
     qsizetype at = 0;
     QByteArray command;
     qsizetype stopAt = -1;
+    std::optional<Tavix::DeliveryWay> way;
     for (qsizetype option = i; option + 1 < args.size(); option += 2) {
         if (args[option] == QLatin1String("--at") && option + 2 < args.size()) {
             at = args[option + 1].toLongLong();
@@ -184,12 +191,15 @@ int main(int argc, char *argv[])
             ++option;
         } else if (args[option] == QLatin1String("--stop-at")) {
             stopAt = args[option + 1].toLongLong();
+        } else if (args[option] == QLatin1String("--way") && Tavix::wayNamed(args[option + 1])) {
+            way = Tavix::wayNamed(args[option + 1]);
         } else {
             return usage();
         }
     }
 
     CommandAtProgress monitor(at, command, stopAt);
+    monitor.way = way;
     std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     std::fflush(stderr);
     QElapsedTimer timer;
