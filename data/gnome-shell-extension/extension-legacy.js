@@ -2,7 +2,7 @@
 
 /* exported init */
 
-const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const {Clutter, Gio, GLib, GObject, Meta, Shell} = imports.gi;
 const ExtensionUtils = imports.misc.extensionUtils;
 const KeyboardManager = imports.misc.keyboardManager;
 const Main = imports.ui.main;
@@ -11,7 +11,7 @@ const {TavixService} = ExtensionUtils.getCurrentExtension().imports.service;
 
 class TavixExtension {
     enable() {
-        this._service = new TavixService({Clutter, Gio, GLib, Meta, Shell, Main, KeyboardManager});
+        this._service = new TavixService({Clutter, Gio, GLib, GObject, Meta, Shell, Main, KeyboardManager});
         this._service.enable();
     }
 

@@ -3,6 +3,7 @@
 import Clutter from 'gi://Clutter';
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
+import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 import * as KeyboardManager from 'resource:///org/gnome/shell/misc/keyboardManager.js';
@@ -13,7 +14,7 @@ import {TavixService} from './service.js';
 
 export default class TavixExtension extends Extension {
     enable() {
-        this._service = new TavixService({Clutter, Gio, GLib, Meta, Shell, Main, KeyboardManager});
+        this._service = new TavixService({Clutter, Gio, GLib, GObject, Meta, Shell, Main, KeyboardManager});
         this._service.enable();
     }
 

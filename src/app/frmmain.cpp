@@ -5,14 +5,18 @@
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
+#include "common/windowtitlelister.h"
 #include "delivery/pastetag.h"
 #include "dialogs/opendialogs.h"
+#include "delivery/deliveryways.h"
+#include "editors/deliverywaymenu.h"
 #include "editors/editormenu.h"
 #include "platform/keyboarddelivery.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
 #include "snippets/usertagstab.h"
+#include "store/deliverywaystore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,11 +46,13 @@ QAction *addItem(QMenu *menu, const char *name, const char *caption)
 
 } // namespace
 
-frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent)
+frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_backend(backend)
+    , m_ownWays(ways ? nullptr : std::make_unique<DeliveryWays>())
+    , m_ways(ways ? *ways : *m_ownWays)
     , m_paste(new PasteTag([this] { return m_titleBox->text(); }, this, queue, this))
 {
     // Start-up, in order: the quote character, the layout, centring, the
@@ -62,6 +68,7 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *paren
 
     CenterForm(this);
     m_userTagsTab->openAtStartup();
+    Store::loadDeliveryWays(m_userTagsTab->databasePath(), m_ways);
 
     m_tabs->setCurrentIndex(0);
     m_titleBox->setFocus(Qt::OtherFocusReason);
@@ -85,6 +92,9 @@ void frmMain::buildMenus()
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
     connect(addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this,
         [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
+    m_deliveryWayMenu = new DeliveryWayMenu(
+        mnuEdit, m_backend, m_ways, [this] { return m_titleBox ? m_titleBox->text() : QString(); },
+        [this] { return m_userTagsTab ? m_userTagsTab->databasePath() : QString(); });
 }
 
 void frmMain::buildControls()
@@ -143,25 +153,36 @@ void frmMain::offerWindowTitles()
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_titleBox->setCompleter(completer);
     new PopupClickThrough(completer->popup());
-    // Windows come and go: ask again on every edit, before the line edit
-    // filters the list and opens the popup.
-    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::refreshWindowTitles);
+    // Windows come and go: ask again on every edit. The line edit filters
+    // the list it has at once; the new one follows as soon as it is read.
+    m_titleLister = new WindowTitleLister(m_backend, this);
+    connect(m_titleBox, &QLineEdit::textEdited, m_titleLister, &WindowTitleLister::request);
+    connect(m_titleLister, &WindowTitleLister::listed, this, &frmMain::offerTitles);
+    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::closeListOnWholeTitle, Qt::QueuedConnection);
 }
 
-void frmMain::refreshWindowTitles()
+bool frmMain::titlesListed() const { return m_titleLister->isIdle(); }
+
+void frmMain::offerTitles(const QStringList &titles)
 {
-    const QStringList titles = m_backend.windowTitles();
-    if (titles != m_windowTitles->stringList())
+    if (titles != m_windowTitles->stringList()) {
         m_windowTitles->setStringList(titles);
+        // Filter the new list by what is typed, as the line edit does.
+        QCompleter *completer = m_titleBox->completer();
+        if (m_titleBox->hasFocus() && !m_titleBox->text().isEmpty()) {
+            completer->setCompletionPrefix(m_titleBox->text());
+            completer->complete();
+        }
+    }
+    closeListOnWholeTitle();
+}
+
+void frmMain::closeListOnWholeTitle()
+{
     // A box that already holds a whole title needs no list: close it once
     // the line edit has opened it, so the next click goes where it points.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_windowTitles->stringList().contains(m_titleBox->text(), Qt::CaseInsensitive))
-                m_titleBox->completer()->popup()->hide();
-        },
-        Qt::QueuedConnection);
+    if (m_windowTitles->stringList().contains(m_titleBox->text(), Qt::CaseInsensitive))
+        m_titleBox->completer()->popup()->hide();
 }
 
 void frmMain::tagButtonClicked(const SnippetButton &button)

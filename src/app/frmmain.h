@@ -14,6 +14,7 @@
 //  - Closing the window closes the library and ends the program.
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QCompleter;
@@ -25,26 +26,33 @@ class QStringListModel;
 namespace Tavix {
 
 class DeliveryQueue;
+class DeliveryWayMenu;
+class DeliveryWays;
 class KeyboardDelivery;
 class PasteTag;
 class TabControl;
 class TableTab;
 class UserTagsTab;
+class WindowTitleLister;
 struct SnippetButton;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Deliveries go through queue; backend lists the windows for Document
-    // Title's completion.
-    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, QWidget *parent = nullptr);
+    // Title's completion. ways holds the user's keys-or-paste choices, read
+    // from the library at start-up; without it the window keeps its own.
+    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Shows the current user tag record on the "User Tags" tab.
     void LoadFields();
 
     QLineEdit *titleBox() const { return m_titleBox; }
+    // No listing of windows for Document Title runs or waits to be told.
+    bool titlesListed() const;
     TabControl *tabControl() const { return m_tabs; }
+    DeliveryWayMenu *deliveryWayMenu() const { return m_deliveryWayMenu; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,19 +62,24 @@ private:
     void buildControls();
     void setTabOrder();
     void offerWindowTitles();
-    void refreshWindowTitles();
+    void offerTitles(const QStringList &titles);
+    void closeListOnWholeTitle();
     void tagButtonClicked(const SnippetButton &button);
 
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_titleBox = nullptr;
     QStringListModel *m_windowTitles = nullptr;
+    WindowTitleLister *m_titleLister = nullptr;
     TabControl *m_tabs = nullptr;
     TableTab *m_tableTab = nullptr;
     UserTagsTab *m_userTagsTab = nullptr;
     QList<QWidget *> m_tagsFocusOrder;
     bool m_libraryClosed = false;
     KeyboardDelivery &m_backend;
+    std::unique_ptr<DeliveryWays> m_ownWays;
+    DeliveryWays &m_ways;
     PasteTag *m_paste = nullptr;
+    DeliveryWayMenu *m_deliveryWayMenu = nullptr;
 };
 
 } // namespace Tavix

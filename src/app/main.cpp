@@ -2,11 +2,13 @@
 // thread, the main window, and the delivery's progress beside or inside it.
 
 #include "app/frmmain.h"
+#include "app/terminationsignals.h"
 #include "app/version.h"
 #include "common/applicationfont.h"
 #include "common/deliveryprogress.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
+#include "delivery/deliveryways.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
 
@@ -30,9 +32,10 @@ int main(int argc, char *argv[])
     Tavix::useApplicationFont();
 
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
-    Tavix::DeliveryQueue queue(*delivery);
+    Tavix::DeliveryWays ways;
+    Tavix::DeliveryQueue queue(*delivery, Tavix::DeliveryQueue::Threading::Worker, nullptr, &ways);
 
-    Tavix::frmMain window(queue, *delivery);
+    Tavix::frmMain window(queue, *delivery, &ways);
     // A Wayland compositor focuses every new window: there the progress
     // shows inside the main window, so that the editor keeps the focus.
     const auto placement = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
@@ -43,6 +46,13 @@ int main(int argc, char *argv[])
     QObject::connect(&queue, &Tavix::DeliveryQueue::progressed, &progress, &Tavix::DeliveryProgress::progressed);
     QObject::connect(&queue, &Tavix::DeliveryQueue::idle, &progress, &Tavix::DeliveryProgress::allDone);
     QObject::connect(&progress, &Tavix::DeliveryProgress::stopClicked, &queue, &Tavix::DeliveryQueue::stop);
+    // Terminated: stop typing, then leave as Exit does; the queue puts the
+    // keyboard back as the delivery under way ends.
+    Tavix::TerminationSignals termination;
+    QObject::connect(&termination, &Tavix::TerminationSignals::received, &window, [&] {
+        queue.stop();
+        window.close();
+    });
     window.show();
     return QApplication::exec();
 }

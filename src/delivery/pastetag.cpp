@@ -67,6 +67,10 @@ void PasteTag::reportFinished(const DeliveryResult &result, qsizetype total, int
             static_cast<long long>(result.typedCharacters), static_cast<long long>(total),
             qPrintable(result.detail.isEmpty() ? QStringLiteral("(no detail)") : result.detail));
     QString text = tagErrorText(result.typedCharacters, total, dropped);
+    // A refused text was refused for what it holds: the user can change
+    // that, so the box names it.
+    if (result.error == DeliveryError::TextRefused && !result.detail.isEmpty())
+        text += QStringLiteral("\n\n") + result.detail;
     // Why this desktop refuses typed keys is worth one explanation per run,
     // not one with every tag.
     if (result.error == DeliveryError::NoDisplay && !result.detail.isEmpty() && !m_noDisplayExplained) {

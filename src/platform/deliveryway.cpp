@@ -9,7 +9,10 @@ namespace {
 // Matched against the kind without regard to case: X11 classes are
 // capitalised ("XTerm", "Gnome-terminal"), Wayland app ids often reverse
 // domain names ("org.gnome.Terminal").
-const QStringList Terminals = {
+
+// Terminals whose own paste reads the primary selection with Shift+Insert;
+// Control+V there is a key of the program inside.
+const QStringList PrimaryPasteTerminals = {
     QStringLiteral("xterm"),
     QStringLiteral("uxterm"),
     QStringLiteral("rxvt"),
@@ -17,6 +20,11 @@ const QStringList Terminals = {
     QStringLiteral("urxvt-unicode"),
     QStringLiteral("st"),
     QStringLiteral("st-256color"),
+    QStringLiteral("eterm"),
+};
+
+// Terminals that paste the clipboard with Control+Shift+V.
+const QStringList ClipboardPasteTerminals = {
     QStringLiteral("foot"),
     QStringLiteral("footclient"),
     QStringLiteral("kitty"),
@@ -40,21 +48,7 @@ const QStringList Terminals = {
     QStringLiteral("com.gexperts.tilix"),
     QStringLiteral("sakura"),
     QStringLiteral("terminology"),
-    QStringLiteral("eterm"),
     QStringLiteral("guake"),
-};
-
-// Terminals whose own paste reads the primary selection with Shift+Insert;
-// Control+V there is a key of the program inside.
-const QStringList PrimaryPasteTerminals = {
-    QStringLiteral("xterm"),
-    QStringLiteral("uxterm"),
-    QStringLiteral("rxvt"),
-    QStringLiteral("urxvt"),
-    QStringLiteral("urxvt-unicode"),
-    QStringLiteral("st"),
-    QStringLiteral("st-256color"),
-    QStringLiteral("eterm"),
 };
 
 // Editors that take typed keys as they come, at their default settings.
@@ -72,7 +66,8 @@ bool listed(const QStringList &list, const QString &windowKind)
 
 DeliveryWay defaultWayFor(const QString &windowKind)
 {
-    if (listed(Terminals, windowKind) || listed(LiteralEditors, windowKind))
+    if (listed(PrimaryPasteTerminals, windowKind) || listed(ClipboardPasteTerminals, windowKind)
+        || listed(LiteralEditors, windowKind))
         return DeliveryWay::Keys;
     return DeliveryWay::Paste;
 }
@@ -81,7 +76,7 @@ PasteChord pasteChordFor(const QString &windowKind)
 {
     if (listed(PrimaryPasteTerminals, windowKind))
         return { PasteChord::Key::Insert, false, true, PasteChord::Selection::Primary };
-    if (listed(Terminals, windowKind))
+    if (listed(ClipboardPasteTerminals, windowKind))
         return { PasteChord::Key::V, true, true, PasteChord::Selection::Clipboard };
     return {};
 }

@@ -151,6 +151,18 @@ void UserTagsTab::showFields(const QString &id, const QString &name, const QStri
     nameBox->setMaxLength(std::max<int>(TypedNameLength, name.size()));
     nameBox->setText(name);
     tagTextBox->setPlainText(Store::boxTextFromStored(tagText));
+    m_shownTagText = tagText;
+    m_shownBoxText = tagTextBox->toPlainText();
+}
+
+QString UserTagsTab::tagTextToUse() const
+{
+    // The box cannot hold every stored text as it is: it turns a no-break
+    // space into a plain one and U+2028 into a line break, and a byte that
+    // was not UTF-8 is already U+FFFD. Until the user edits the box, the
+    // stored text is the tag.
+    const QString inBox = tagTextBox->toPlainText();
+    return inBox == m_shownBoxText ? m_shownTagText : Store::storedTextFromBox(inBox);
 }
 
 void UserTagsTab::reportFailure(const QString &description)
@@ -188,7 +200,7 @@ void UserTagsTab::updateClicked()
     if (!requireLibrary())
         return;
     try {
-        m_library.save(nameBox->text(), Store::storedTextFromBox(tagTextBox->toPlainText()));
+        m_library.save(nameBox->text(), tagTextToUse());
     } catch (const Store::DatabaseError &error) {
         // The typed text stays in the boxes for another try.
         reportFailure(error.description());
@@ -222,6 +234,6 @@ void UserTagsTab::deleteClicked()
     LoadFields();
 }
 
-void UserTagsTab::pasteClicked() { m_paste(Store::storedTextFromBox(tagTextBox->toPlainText())); }
+void UserTagsTab::pasteClicked() { m_paste(tagTextToUse()); }
 
 } // namespace Tavix

@@ -50,6 +50,9 @@ private:
     void buildControls(QWidget *page);
     void moveAndShow(void (Store::TagLibrary::*move)());
     void showFields(const QString &id, const QString &name, const QString &tagText);
+    // The tag text Paste and Update use: the stored one while the box is
+    // unedited, otherwise what the box holds.
+    QString tagTextToUse() const;
     void reportFailure(const QString &description);
     bool requireLibrary();
 
@@ -78,6 +81,8 @@ private:
     QPushButton *lastButton = nullptr;
     QList<QWidget *> m_focusOrder;
     QString m_databasePath;
+    QString m_shownTagText; // as stored
+    QString m_shownBoxText; // as the box gave it back when shown
     Store::TagLibrary m_library;
     const PasteTag &m_paste;
 };

@@ -1,5 +1,7 @@
 #include "store/repository.h"
 
+#include "store/schema.h"
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QStringList>
@@ -8,6 +10,7 @@ namespace Tavix::Store {
 
 namespace {
 
+const QString DeliveryWaysTable = QStringLiteral("DeliveryWays");
 const QString RowNotThere = QStringLiteral("The row is no longer in the table.");
 
 int columnOf(const QSqlRecord &record, const QString &field)
@@ -117,6 +120,37 @@ void Repository::writeSettings(const SettingsFields &fields)
     m_connection.write(QStringLiteral("Insert Into EditorsTable (%1) Values (%2)")
                            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         values);
+}
+
+bool Repository::hasTable(const QString &name) const
+{
+    QSqlQuery query = m_connection.run(
+        QStringLiteral("Select count(*) From sqlite_master Where type = 'table' And name = ? COLLATE NOCASE"), { name });
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+QList<std::pair<QString, QString>> Repository::readDeliveryWays() const
+{
+    QList<std::pair<QString, QString>> rows;
+    if (!hasTable(DeliveryWaysTable))
+        return rows;
+    QSqlQuery query = m_connection.run(QStringLiteral("Select WindowKind, Way From DeliveryWays"));
+    while (query.next())
+        rows.append({ query.value(0).toString(), query.value(1).toString() });
+    return rows;
+}
+
+void Repository::writeDeliveryWay(const QString &windowKind, const QString &wayName)
+{
+    m_connection.write(DeliveryWaysSchema, {});
+    m_connection.write(QStringLiteral("Insert Or Replace Into DeliveryWays (WindowKind, Way) Values (?, ?)"),
+        { windowKind, wayName });
+}
+
+void Repository::removeDeliveryWay(const QString &windowKind)
+{
+    if (hasTable(DeliveryWaysTable))
+        m_connection.write(QStringLiteral("Delete From DeliveryWays Where WindowKind = ?"), { windowKind });
 }
 
 } // namespace Tavix::Store

@@ -60,7 +60,17 @@ public:
     // One statement: either every field is stored or none is.
     void writeSettings(const SettingsFields &fields);
 
+    // Window kind and way name of every row of DeliveryWays; nothing when
+    // the file has no such table.
+    QList<std::pair<QString, QString>> readDeliveryWays() const;
+    // Adds the table when the file has none, then stores the row, replacing
+    // the kind's old one (kinds match without regard to case).
+    void writeDeliveryWay(const QString &windowKind, const QString &wayName);
+    // A kind with no row is no failure.
+    void removeDeliveryWay(const QString &windowKind);
+
 private:
+    bool hasTable(const QString &name) const;
     Connection m_connection;
 };
 

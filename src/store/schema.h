@@ -9,10 +9,15 @@ namespace Tavix::Store {
 
 inline const QString DatabaseFileName = QStringLiteral("Tavix.mdb");
 
+// Added after the first libraries were made: written where it is missing.
+inline const QString DeliveryWaysSchema = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS DeliveryWays (WindowKind TEXT PRIMARY KEY COLLATE NOCASE, Way TEXT NOT NULL)");
+
 inline const QStringList SchemaStatements = {
     QStringLiteral("CREATE TABLE EditorsTable (Wordpadpath TEXT, NotepadPath TEXT, UserEditorPath TEXT, "
                    "BrowserPath TEXT)"),
     QStringLiteral("CREATE TABLE UserHTML (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, TagText TEXT)"),
+    DeliveryWaysSchema,
 };
 
 // Makes a new database file holding the empty tables. Throws DatabaseError

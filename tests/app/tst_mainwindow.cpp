@@ -157,6 +157,8 @@ private:
     }
     QStringList tabThrough(int presses) const;
     QStringList offeredTitles() const;
+    void waitForTitles() const;
+    void typeIntoTitle(const QString &text) const;
 
     RecordingDelivery m_delivery;
     std::unique_ptr<DeliveryQueue> m_queue;
@@ -299,9 +301,11 @@ void TestMainWindow::menus()
     QStringList editor;
     for (QAction *item : top[1]->menu()->actions())
         editor << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + QLatin1Char('=') + item->text());
+    // The programs and Set Path, then how texts go into the window named
+    // (no window has the empty title).
     QCOMPARE(editor,
         QStringList({ "mnuWp=&WordPad", "mnuNotepad=&Notepad", "mnuUsereditor=&User Editor", "mnuBrowser=&Browser", "-",
-            "mnuSetPath=&Set Path" }));
+            "mnuSetPath=&Set Path", "-", "mnuDelivery=&Delivery (no window has that title)" }));
     for (QAction *item : top[0]->menu()->actions() + top[1]->menu()->actions())
         QVERIFY(item->shortcut().isEmpty());
 }
@@ -381,6 +385,19 @@ void TestMainWindow::emptyTitleGivesMessage()
     QCOMPARE(shown[0].caption, QStringLiteral("App Error"));
 }
 
+void TestMainWindow::waitForTitles() const
+{
+    // The windows are listed on a thread of their own; the list follows.
+    QVERIFY(QTest::qWaitFor([this] { return m_window->titlesListed(); }));
+    QCoreApplication::processEvents();
+}
+
+void TestMainWindow::typeIntoTitle(const QString &text) const
+{
+    QTest::keyClicks(m_window->titleBox(), text);
+    waitForTitles();
+}
+
 QStringList TestMainWindow::offeredTitles() const
 {
     QCompleter *completer = m_window->titleBox()->completer();
@@ -409,7 +426,7 @@ void TestMainWindow::titleCompletionOffersMatchingWindows()
     QFETCH(QString, typed);
     QFETCH(QStringList, offered);
     m_delivery.titles = QStringList { "page.html - Mousepad", "notes.txt - FeatherPad", "xterm" };
-    QTest::keyClicks(m_window->titleBox(), typed);
+    typeIntoTitle(typed);
     QCOMPARE(offeredTitles(), offered);
     QCOMPARE(m_window->titleBox()->text(), typed);
 }
@@ -417,7 +434,7 @@ void TestMainWindow::titleCompletionOffersMatchingWindows()
 void TestMainWindow::chosenTitleReceivesTheSnippet()
 {
     m_delivery.titles = QStringList { "notes.txt - FeatherPad", "page.html - Mousepad" };
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral("page"));
+    typeIntoTitle(QStringLiteral("page"));
     QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
     QVERIFY(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Down);
@@ -434,13 +451,14 @@ void TestMainWindow::titleCompletionAsksForWindowsAgain()
 {
     // A window opened after the first keystroke is offered at the next one.
     m_delivery.titles = QStringList { "old.html - Mousepad" };
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral("h"));
+    typeIntoTitle(QStringLiteral("h"));
     QCOMPARE(offeredTitles(), QStringList { "old.html - Mousepad" });
     m_delivery.titles = QStringList { "old.html - Mousepad", "new.html - Mousepad" };
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral("tml"));
+    typeIntoTitle(QStringLiteral("tml"));
     QCOMPARE(offeredTitles(), QStringList({ "old.html - Mousepad", "new.html - Mousepad" }));
     m_delivery.titles = QStringList { "new.html - Mousepad" };
     QTest::keyClick(m_window->titleBox(), Qt::Key_Backspace);
+    waitForTitles();
     QCOMPARE(offeredTitles(), QStringList { "new.html - Mousepad" });
 }
 
@@ -448,7 +466,7 @@ void TestMainWindow::clickWhileTheListIsOpenStillClicks()
 {
     // The popup holds the mouse while open: a press anywhere reaches it.
     m_delivery.titles = QStringList { "page.html - Mousepad" };
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral("page.html"));
+    typeIntoTitle(QStringLiteral("page.html"));
     QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
     QVERIFY(popup->isVisible());
     auto *h1 = child<QPushButton>("cmdH1");
@@ -464,10 +482,10 @@ void TestMainWindow::clickWhileTheListIsOpenStillClicks()
 void TestMainWindow::wholeTitleTypedClosesTheList()
 {
     m_delivery.titles = QStringList { "page.html - Mousepad", "page.html - Mousepad (2)" };
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral("PAGE.HTML - MOUSEPAD"));
+    typeIntoTitle(QStringLiteral("PAGE.HTML - MOUSEPAD"));
     QAbstractItemView *popup = m_window->titleBox()->completer()->popup();
     QTRY_VERIFY(!popup->isVisible());
-    QTest::keyClicks(m_window->titleBox(), QStringLiteral(" ("));
+    typeIntoTitle(QStringLiteral(" ("));
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(m_window->titleBox()->text(), QStringLiteral("PAGE.HTML - MOUSEPAD ("));
 }

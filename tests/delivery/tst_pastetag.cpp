@@ -37,6 +37,7 @@ private slots:
     void deliversTitleAndTextUnchanged();
     void failureShowsTagError_data();
     void failureShowsTagError();
+    void refusalNamesWhatWasRefused();
     void failureSaysHowMuchArrivedAndWhatWasDropped();
     void desktopLimitationIsExplainedOncePerRun();
     void stopSaysOnlyWhatWasDropped();
@@ -122,6 +123,20 @@ void TestPasteTag::failureShowsTagError()
         QStringLiteral("Error pasting tag.  Check to make sure editor is running and Title is styled correctly."));
     QCOMPARE(shown[0].caption, QStringLiteral("Tag Error"));
     QCOMPARE(shown[0].style, MessageBox::Critical);
+}
+
+// A refused text says what in it could not be typed, in the same box.
+void TestPasteTag::refusalNamesWhatWasRefused()
+{
+    const QString why = QStringLiteral("character 2 (U+0007) cannot be typed");
+    m_delivery.nextResult = DeliveryResult { DeliveryError::TextRefused, 0, why, false, {}, DeliveryWay::Keys };
+    DeliveryQueue queue(m_delivery, DeliveryQueue::Threading::InPlace);
+    const PasteTag paste([] { return QStringLiteral("Editor"); }, nullptr, queue);
+    paste(QStringLiteral("a\u0007"));
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, TagErrorMessage + QStringLiteral("\n\n") + why);
+    QCOMPARE(shown[0].caption, QStringLiteral("Tag Error"));
 }
 
 void TestPasteTag::failureSaysHowMuchArrivedAndWhatWasDropped()

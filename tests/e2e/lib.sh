@@ -31,12 +31,64 @@ readonly E2E_TAB_STRIP_Y=11
 e2e_log() { echo "-- $*" >&2; }
 e2e_fail() {
     echo "FAIL: $*" >&2
-    # With E2E_KEEP=1, a screenshot of the moment is kept with the rest.
-    if [[ "${E2E_KEEP:-0}" == 1 && -n "${DISPLAY:-}" && -n "$E2E_DIR" ]]; then
-        import -window root "$E2E_DIR/failure-$SECONDS.png" 2>/dev/null || true
-    fi
+    e2e_report_failure
     exit 1
 }
+
+# What a failed run leaves in the log, so that the log alone explains it:
+# the programs' own output (the tool runs with TAVIX_DEBUG_DELIVERY=1, so
+# the end of each delivery is there), the display server's last lines, the
+# windows and which has the focus, and a screenshot kept in the build
+# folder. Each desktop's library adds what it can tell to E2E_REPORTERS
+# (functions that print the windows, and E2E_SCREENSHOT_TO, a function
+# that saves the screen into the PNG file it is given; both bound their
+# commands' time, since a stuck server may be why the run failed). Once a
+# run: a failure inside $(...) reports from there, the exit not again.
+E2E_REPORTERS=()
+E2E_SCREENSHOT_TO=""
+e2e_report_failure() {
+    [[ -n "$E2E_DIR" && -d "$E2E_DIR" && ! -e "$E2E_DIR/.reported" ]] || return 0
+    : >"$E2E_DIR/.reported"
+    local log reporter shot on_error
+    on_error=$(trap -p ERR)
+    trap - ERR
+    set +e
+    {
+        echo "==== what the run saw when it failed (${0##*/}) ===="
+        for log in "$E2E_DIR"/*.log; do
+            [[ -s "$log" ]] || continue
+            echo "---- last lines of ${log##*/} (the tool, the display server or compositor, editors)"
+            tail -n 80 "$log" | cut -c1-400
+        done
+        for reporter in "${E2E_REPORTERS[@]}"; do
+            echo "---- $reporter"
+            "$reporter" 2>&1 | head -n 60
+        done
+        if [[ -n "$E2E_SCREENSHOT_TO" ]]; then
+            shot="${E2E_WORKDIR:-${TMPDIR:-/tmp}}/failures/${0##*/}-$(date +%H%M%S)-$$.png"
+            mkdir -p "${shot%/*}"
+            if "$E2E_SCREENSHOT_TO" "$shot" >/dev/null 2>&1 && [[ -s "$shot" ]]; then
+                echo "---- screenshot: $shot"
+            else
+                echo "---- no screenshot could be taken"
+            fi
+        fi
+        echo "==== end of what the run saw"
+    } >&2
+    set -e
+    eval "$on_error"
+}
+
+# The X server's windows, and which has the focus.
+e2e_report_x11_windows() {
+    local wid name
+    echo "focus on: $(timeout 5 xdotool getactivewindow 2>&1) '$(timeout 5 xdotool getactivewindow getwindowname 2>&1)'"
+    for wid in $(timeout 5 xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        name=$(timeout 5 xdotool getwindowname "$wid" 2>/dev/null) || continue
+        echo "window $wid '$name' pid $(timeout 5 xdotool getwindowpid "$wid" 2>/dev/null)"
+    done
+}
+e2e_screenshot_x11() { timeout 20 import -window root "$1"; }
 
 # Exits with 77 (ctest's "skipped") when a program the run needs is missing.
 e2e_require() {
@@ -73,6 +125,9 @@ e2e_begin() {
     export XDG_RUNTIME_DIR=$E2E_RUNTIME_DIR
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # How each delivery ended, on the tool's standard error, for the report
+    # of a failed run.
+    export TAVIX_DEBUG_DELIVERY=1
     # Never the user's own display: e2e_start_display starts a private one.
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GDK_SCALE
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile QT_AUTO_SCREEN_SCALE_FACTOR=0
@@ -82,6 +137,7 @@ e2e_begin() {
 
 e2e_cleanup() {
     local status=$? i pid
+    ((status == 0 || status == 77)) || e2e_report_failure
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${E2E_PIDS[i]}
         kill -TERM "$pid" 2>/dev/null || continue
@@ -137,6 +193,8 @@ e2e_start_display() {
     done
     [[ -n "${DISPLAY:-}" ]] || e2e_fail "no free X display from ${E2E_FIRST_DISPLAY:-70} to $last"
     e2e_log "X server on $DISPLAY"
+    E2E_REPORTERS+=(e2e_report_x11_windows)
+    E2E_SCREENSHOT_TO=e2e_screenshot_x11
 
     local bus
     bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
@@ -185,6 +243,7 @@ TAVIX_CLIENT_Y=0
 e2e_start_tavix() {
     local binary=$1
     [[ -x "$binary" ]] || e2e_fail "no tavix binary at $binary"
+    e2e_mark_deliveries_seen
     e2e_spawn "$binary"
     TAVIX_PID=$(e2e_last_pid)
     # Without its database file next to it the tool says so before its
@@ -201,6 +260,7 @@ e2e_start_tavix() {
         sleep 0.1
     done
     TAVIX_WID=$(e2e_wait_window "HTML Tavix Tags")
+    e2e_log "the tool's window opened $((SECONDS - deadline + 30)) s after its start"
     local x y height
     x=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left X/ { print $NF }')
     y=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left Y/ { print $NF }')
@@ -277,17 +337,32 @@ e2e_activity() {
     echo "$total"
 }
 
+# Ends of deliveries the tool has told on standard error (it runs with
+# TAVIX_DEBUG_DELIVERY=1), and how many of them a wait has seen already;
+# kept in a file, since callers often wait inside $(...).
+e2e_deliveries_ended() {
+    grep -c '^tavix: delivery \(done\|stopped\|failed\) after' "$E2E_DIR/processes.log" 2>/dev/null || true
+}
+e2e_deliveries_seen() { cat "$E2E_DIR/deliveries-seen" 2>/dev/null || echo 0; }
+e2e_mark_deliveries_seen() { e2e_deliveries_ended >"$E2E_DIR/deliveries-seen"; }
+
 # Waits until the tool has stopped sending keys: its "Typing" progress
 # window is gone and its activity has stood still for E2E_QUIET_SECONDS (4),
 # longer than the tool waits, silent, for a slow editor to catch up in the
-# middle of a text. Prints the seconds (since the epoch) of the last change.
+# middle of a text. Once the tool has told that a delivery ended, a still
+# moment (0.6 s) is enough: that is only to see no queued one follow.
+# Prints the seconds (since the epoch) of the last change.
 e2e_wait_quiet() {
     local pid=$1 seconds=${2:-600}
-    local deadline=$((SECONDS + seconds)) last now changed_at quiet_polls=0
-    local enough=$((${E2E_QUIET_SECONDS:-4} * 5))
+    local deadline=$((SECONDS + seconds)) last now changed_at quiet_polls=0 enough seen
+    local quiet=$((${E2E_QUIET_SECONDS:-4} * 5))
+    seen=$(e2e_deliveries_seen)
     last=$(e2e_activity "$pid")
     changed_at=$(date +%s.%N)
-    while ((quiet_polls < enough)) || e2e_window_exists "Typing"; do
+    while :; do
+        enough=$quiet
+        (($(e2e_deliveries_ended) > seen)) && enough=3
+        ((quiet_polls < enough)) || e2e_window_exists "Typing" || break
         sleep 0.2
         now=$(e2e_activity "$pid")
         if [[ "$now" != "$last" ]]; then
@@ -299,6 +374,7 @@ e2e_wait_quiet() {
         fi
         ((SECONDS < deadline)) || e2e_fail "process $pid still busy after ${seconds}s"
     done
+    e2e_mark_deliveries_seen
     echo "$changed_at"
 }
 
@@ -387,6 +463,27 @@ e2e_activate() {
     e2e_wait_for 10 "window $1 to take the focus" e2e_is_active "$1"
 }
 
+# Waits until a command succeeds while a process works towards it: fails
+# once the process has done nothing for IDLE seconds without it (an editor
+# on a loaded machine may take long over the last keys of a big text, but
+# never stands still while it does).
+e2e_wait_while_busy() {
+    local pid=$1 idle=$2 what=$3
+    shift 3
+    local last now still_since=$SECONDS deadline=$((SECONDS + 600))
+    last=$(e2e_activity "$pid")
+    until "$@" >/dev/null 2>&1; do
+        now=$(e2e_activity "$pid")
+        if [[ "$now" != "$last" ]]; then
+            last=$now
+            still_since=$SECONDS
+        fi
+        ((SECONDS - still_since < idle && SECONDS < deadline)) \
+            || e2e_fail "timed out waiting for $what (process $pid did nothing for ${idle}s)"
+        sleep 0.1
+    done
+}
+
 # Saves the editor's text into its file (for xterm: ends cat's input; a
 # last partial line needs one ctrl+d to flush it and one more to end).
 e2e_read_editor() {
@@ -398,10 +495,10 @@ e2e_read_editor() {
             sleep 0.3
             xdotool key ctrl+d
         fi
-        e2e_wait_for 20 "cat to reach the end of its input" e2e_gone "$EDITOR_PID"
+        e2e_wait_while_busy "$EDITOR_PID" 20 "cat to reach the end of its input" e2e_gone "$EDITOR_PID"
     else
         xdotool key ctrl+s
-        e2e_wait_for 20 "the editor to save" e2e_title_is "$EDITOR_WID" "$EDITOR_TITLE"
+        e2e_wait_while_busy "$EDITOR_PID" 20 "the editor to save" e2e_title_is "$EDITOR_WID" "$EDITOR_TITLE"
         sleep 0.3
     fi
 }
@@ -442,10 +539,18 @@ e2e_delivery_case() {
 e2e_expect_file() {
     local file=$1 expected=$2 what=$3
     if ! cmp -s "$file" <(printf '%s' "$expected"); then
-        echo "expected:" >&2
-        printf '%s' "$expected" | od -c | head -n 40 >&2
-        echo "got:" >&2
-        od -c "$file" | head -n 40 >&2
+        e2e_show_difference "$file" "$expected"
         e2e_fail "$what"
     fi
+}
+
+# Where a file's bytes first differ from a text's, and both around it.
+e2e_show_difference() {
+    local file=$1 expected=$2
+    echo "$(wc -c <"$file") bytes arrived, $(printf '%s' "$expected" | wc -c) expected;" \
+        "$(cmp "$file" <(printf '%s' "$expected") 2>&1 | sed 's|/dev/fd/[0-9]*|the expected text|' || true)" >&2
+    echo "expected:" >&2
+    printf '%s' "$expected" | od -c | head -n 40 >&2 || true
+    echo "got:" >&2
+    od -c "$file" | head -n 40 >&2 || true
 }

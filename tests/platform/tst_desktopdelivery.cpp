@@ -73,6 +73,7 @@ private slots:
     void failsBeforeTyping_data();
     void failsBeforeTyping();
     void offersTitlesMostRecentFirst();
+    void keepsToTheLastWindowAmongEqualMatches();
 };
 
 void TestDesktopDelivery::typesInBatches_data()
@@ -304,6 +305,30 @@ void TestDesktopDelivery::offersTitlesMostRecentFirst()
     StopButton button;
     DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, log, button));
     QCOMPARE(delivery.windowTitles(), (QStringList { "Newest", "Oldest" }));
+}
+
+// After the first snippet the editor marks its title as changed, and a
+// namesake on top, unmarked, matches as well: the text still goes where the
+// last one went.
+void TestDesktopDelivery::keepsToTheLastWindowAmongEqualMatches()
+{
+    DesktopScript script;
+    script.windows = { { 1, QStringLiteral("a.txt - Mousepad"), true, {} } };
+    QStringList log;
+    StopButton button;
+    DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, log, button));
+    ButtonMonitor monitor(button);
+    QVERIFY(delivery.deliver(QStringLiteral("a.txt - Mousepad"), QStringLiteral("ab"), monitor).ok());
+    script.windows = { { 1, QStringLiteral("*a.txt - Mousepad"), true, {} },
+        { 2, QStringLiteral("a.txt - Mousepad"), true, {} } };
+    log.clear();
+    QVERIFY(delivery.deliver(QStringLiteral("a.txt - Mousepad"), QStringLiteral("cd"), monitor).ok());
+    QVERIFY2(log.contains(QStringLiteral("activate 1")), qPrintable(log.join(u'|')));
+    // Once it is gone, the namesake.
+    script.windows = { { 2, QStringLiteral("a.txt - Mousepad"), true, {} } };
+    log.clear();
+    QVERIFY(delivery.deliver(QStringLiteral("a.txt - Mousepad"), QStringLiteral("ef"), monitor).ok());
+    QVERIFY2(log.contains(QStringLiteral("activate 2")), qPrintable(log.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopDelivery)

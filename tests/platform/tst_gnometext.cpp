@@ -1,5 +1,6 @@
 // The text as the GNOME backend hands it to the shell: one LF for each
-// Enter, and batches that never split a character or a CR LF pair.
+// Enter, batches that never split a character or a CR LF pair, and the
+// keys of each window kind's paste chord.
 
 #include "platform/gnome/gnometext.h"
 
@@ -52,6 +53,25 @@ private slots:
         for (qsizetype begin = 0; begin < text.size();)
             got.append(begin = batchEnd(text, begin, perBatch));
         QCOMPARE(got, ends);
+    }
+
+    // Modifiers go down first; a wrong code presses another key entirely.
+    void chords_data()
+    {
+        QTest::addColumn<QString>("windowKind");
+        QTest::addColumn<QList<quint32>>("keys");
+
+        QTest::newRow("an editor: Control+V") << QStringLiteral("org.gnome.TextEditor") << QList<quint32> { 29, 47 };
+        QTest::newRow("foot: Control+Shift+V") << QStringLiteral("foot") << QList<quint32> { 29, 42, 47 };
+        QTest::newRow("xterm: Shift+Insert") << QStringLiteral("XTerm") << QList<quint32> { 42, 110 };
+    }
+
+    void chords()
+    {
+        QFETCH(QString, windowKind);
+        QFETCH(QList<quint32>, keys);
+        const std::vector<quint32> got = chordKeys(Tavix::pasteChordFor(windowKind));
+        QCOMPARE(QList<quint32>(got.begin(), got.end()), keys);
     }
 };
 

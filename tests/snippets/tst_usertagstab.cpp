@@ -8,6 +8,7 @@
 #include "delivery/pastetag.h"
 #include "snippets/usertagstab.h"
 #include "store/storefixture.h"
+#include "store/tagtextlines.h"
 #include "support/pastefixture.h"
 
 #include <QApplication>
@@ -413,6 +414,34 @@ private slots:
         QCOMPARE(pasting().delivery.calls[0].text, QStringLiteral("<a>\r\n</a>\r\nx"));
         QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT TagText FROM UserHTML WHERE ID = 5")),
             QStringList { QStringLiteral("<a>\r\n</a>\r\nx") });
+    }
+
+    // What the box cannot hold as it is (a no-break space, U+2028, a
+    // noncharacter, bare CR LF pairs) is pasted and kept as stored until the
+    // user edits the box; Update of a renamed tag keeps its text too.
+    void storedTextIsPastedAndKeptUntilEdited_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no-break space") << QStringLiteral("<p>10\u00A0km</p>");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b");
+        QTest::newRow("noncharacter") << QStringLiteral("a\uFDD0b");
+        QTest::newRow("lone LF") << QStringLiteral("<ul>\n<li>");
+    }
+
+    void storedTextIsPastedAndKeptUntilEdited()
+    {
+        QFETCH(QString, stored);
+        TabFixture f({ QStringLiteral("INSERT INTO UserHTML (ID, Name, TagText) VALUES (1, 'km', '%1')").arg(stored) });
+        f.run({ QStringLiteral("cmdPaste"), QStringLiteral("name=kilometre"), QStringLiteral("cmdUpdate") });
+        QCOMPARE(pasting().delivery.calls.value(0).text, stored);
+        QCOMPARE(StoreFixture::texts(f.path, QStringLiteral("SELECT Name || '=' || TagText FROM UserHTML")),
+            QStringList { QStringLiteral("kilometre=") + stored });
+        // Once edited, the box is the tag.
+        auto *txtTag = f.child<QPlainTextEdit>(QStringLiteral("txtTag"));
+        txtTag->moveCursor(QTextCursor::End);
+        QTest::keyClicks(txtTag, QStringLiteral("x"));
+        f.run({ QStringLiteral("cmdPaste") });
+        QCOMPARE(pasting().delivery.calls.value(1).text, Store::storedTextFromBox(f.tag()));
     }
 
     void pasteHandsEvenAnEmptyTextToPasteTag()

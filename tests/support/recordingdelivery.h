@@ -4,6 +4,7 @@
 
 #include "platform/keyboarddelivery.h"
 
+#include <QHash>
 #include <QList>
 
 namespace Tavix {
@@ -18,6 +19,7 @@ public:
     DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override
     {
         calls.append({ windowTitle, text });
+        ways.append(monitor.wayFor(kinds.value(windowTitle)));
         DeliveryResult result = nextResult;
         if (result.ok())
             result.typedCharacters = text.size();
@@ -26,8 +28,11 @@ public:
     }
 
     QStringList windowTitles() override { return titles; }
+    QString windowKind(const QString &windowTitle) override { return kinds.value(windowTitle); }
 
     QList<Call> calls;
+    QList<DeliveryWay> ways; // how each call would have gone, as its monitor said
+    QHash<QString, QString> kinds; // window kind by title
     DeliveryResult nextResult;
     QStringList titles;
 };

@@ -7,6 +7,7 @@
 #include "platform/shared/desktopbackend.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace Tavix {
 
@@ -27,6 +28,15 @@ struct DesktopScript {
     int stopClickTakesFocusInBatch = 0; // the click on Stop moves the focus first
     int failsSendingBatch = 0;
     bool failsAtEnd = false;
+
+    // The clipboard lent for a delivery by paste; without it the desktop
+    // offers none.
+    bool offersClipboard = false;
+    int readsToFinish = 3; // waits until the window has read the offer
+    int stopWhileReading = 0; // the user presses Stop during this wait
+    int focusLostWhileReading = 0; // the focus check after this wait fails
+    bool focusLostBeforeChord = false;
+    QString readingFails; // the offer is lost during the first wait
 };
 
 // What the user has pressed: the test's monitor reads it.
@@ -70,6 +80,8 @@ private:
         }
         StepOutcome checkFocus(WindowId) override
         {
+            if (lent)
+                return checkPasteFocus(*lent);
             const bool lost
                 = sentSinceCheck ? sent == script.focusLostAfterBatch : sent + 1 == script.focusLostBeforeBatch;
             sentSinceCheck = false;
@@ -112,13 +124,82 @@ private:
             log << QStringLiteral("end");
             return { script.failsAtEnd ? QStringLiteral("not handed over") : QString() };
         }
+        std::unique_ptr<ClipboardPaste> clipboardPaste() override
+        {
+            if (!script.offersClipboard)
+                return nullptr;
+            auto clipboard = std::make_unique<Clipboard>(*this);
+            lent = clipboard.get();
+            return clipboard;
+        }
 
     private:
+        // Logs "offer", "chord", "read <n>" and "restore"; the focus checks
+        // of the paste go through the session's, scripted below.
+        class Clipboard final : public ClipboardPaste {
+        public:
+            explicit Clipboard(Session &session_)
+                : session(session_)
+            {
+            }
+            ~Clipboard() override
+            {
+                session.lent = nullptr;
+                if (!restored)
+                    restore();
+            }
+            StepOutcome offer(const QString &text, const PasteChord &chord) override
+            {
+                session.log << QStringLiteral("offer %1 on %2")
+                                   .arg(text, chord.selection == PasteChord::Selection::Primary ? "primary" : "clipboard");
+                bytes = text.toUtf8().size();
+                return {};
+            }
+            StepOutcome pressChord(const PasteChord &chord) override
+            {
+                session.log << QStringLiteral("chord %1%2%3")
+                                   .arg(chord.control ? "ctrl+" : "", chord.shift ? "shift+" : "",
+                                       chord.key == PasteChord::Key::V ? "v" : "insert");
+                chordPressed = true;
+                return {};
+            }
+            PasteReading waitForReading(std::chrono::milliseconds) override
+            {
+                ++waits;
+                session.log << QStringLiteral("read %1").arg(waits);
+                if (waits == 1 && !session.script.readingFails.isEmpty())
+                    return { 0, false, session.script.readingFails };
+                session.stop.pressed = session.stop.pressed || waits == session.script.stopWhileReading;
+                const int steps = std::max(session.script.readsToFinish, 1);
+                return { bytes * std::min(waits, steps) / steps, waits >= steps, {} };
+            }
+            StepOutcome restore() override
+            {
+                restored = true;
+                session.log << QStringLiteral("restore");
+                return {};
+            }
+
+            Session &session;
+            qint64 bytes = 0;
+            int waits = 0;
+            bool chordPressed = false;
+            bool restored = false;
+        };
+
+        StepOutcome checkPasteFocus(const Clipboard &clipboard)
+        {
+            if (!clipboard.chordPressed)
+                return { script.focusLostBeforeChord ? QStringLiteral("focus moved") : QString() };
+            return { clipboard.waits == script.focusLostWhileReading ? QStringLiteral("focus moved") : QString() };
+        }
+
         const DesktopScript &script;
         QStringList &log;
         StopButton &stop;
         int sent = 0;
         bool sentSinceCheck = false;
+        Clipboard *lent = nullptr;
     };
 
     const DesktopScript &script;

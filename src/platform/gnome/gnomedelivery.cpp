@@ -28,6 +28,70 @@ bool extensionAnswers()
     return bus.isConnected() && bus.interface()->isServiceRegistered(QLatin1String(ServiceName));
 }
 
+// The first version of the extension that delivers by paste; an older one
+// (the shell not restarted since an update) types instead.
+constexpr quint32 PasteVersion = 2;
+
+// The clipboard as the extension lends it: it keeps the user's, offers the
+// text through a source of its own that sees the window read it, presses
+// the chord, and puts the user's back when told, or when we leave the bus.
+class GnomeClipboardPaste final : public ClipboardPaste {
+public:
+    explicit GnomeClipboardPaste(GnomeShellBridge &shell_)
+        : shell(shell_)
+    {
+    }
+    ~GnomeClipboardPaste() override { restore(); }
+    GnomeClipboardPaste(const GnomeClipboardPaste &) = delete;
+    GnomeClipboardPaste &operator=(const GnomeClipboardPaste &) = delete;
+
+    // Line breaks as the editor's own Enter makes them.
+    StepOutcome offer(const QString &text, const PasteChord &chord) override
+    {
+        offered = true;
+        read = 0;
+        if (!shell.offerPaste(shellKeys(text), chord.selection == PasteChord::Selection::Primary))
+            return { shell.lastError() };
+        return {};
+    }
+
+    StepOutcome pressChord(const PasteChord &chord) override
+    {
+        if (!shell.pressPasteChord(chordKeys(chord)))
+            return { shell.lastError() };
+        return {};
+    }
+
+    PasteReading waitForReading(std::chrono::milliseconds limit) override
+    {
+        PasteReading reading;
+        const std::optional<GnomeShellBridge::Reading> answer = shell.pasteReading(read, int(limit.count()));
+        if (!answer) {
+            reading.failure = shell.lastError();
+            return reading;
+        }
+        read = answer->read;
+        reading.read = qint64(read);
+        reading.finished = answer->finished;
+        return reading;
+    }
+
+    StepOutcome restore() override
+    {
+        if (!offered)
+            return {};
+        offered = false;
+        if (!shell.restoreClipboard())
+            return { shell.lastError() };
+        return {};
+    }
+
+private:
+    GnomeShellBridge &shell;
+    bool offered = false;
+    quint64 read = 0;
+};
+
 class GnomeSession final : public DesktopSession {
 public:
     GnomeSession(quint32 ownPid_, const QString &ownAppId_)
@@ -109,6 +173,13 @@ public:
         if (shell.restoreKeyboard())
             return {};
         return { shell.lastError() };
+    }
+
+    std::unique_ptr<ClipboardPaste> clipboardPaste() override
+    {
+        if (shell.version() < PasteVersion)
+            return nullptr;
+        return std::make_unique<GnomeClipboardPaste>(shell);
     }
 
 private:

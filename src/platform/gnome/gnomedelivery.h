@@ -2,7 +2,8 @@
 // The keyboard backend for GNOME on Wayland, where only the shell can find
 // windows and type into them: the program's GNOME Shell extension does both
 // on our behalf. This side lists and activates through it and hands each
-// batch of text over; the policy around the batches is the shared one.
+// batch of text over, or lends its clipboard for the window's own paste;
+// the policy around both is the shared one.
 
 #include "platform/shared/desktopdelivery.h"
 

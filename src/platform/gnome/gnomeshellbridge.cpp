@@ -76,4 +76,49 @@ bool GnomeShellBridge::restoreKeyboard()
     return error.isEmpty();
 }
 
+quint32 GnomeShellBridge::version()
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(ObjectPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message.setArguments({ QLatin1String(Interface), QStringLiteral("Version") });
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        error = reply.errorMessage();
+        return 0;
+    }
+    return reply.arguments().front().value<QDBusVariant>().variant().toUInt();
+}
+
+std::optional<quint64> GnomeShellBridge::offerPaste(const QString &text, bool primary)
+{
+    const QDBusMessage reply = call("OfferPaste", { text, primary }, error);
+    if (!error.isEmpty() || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().front().toULongLong();
+}
+
+bool GnomeShellBridge::pressPasteChord(const std::vector<quint32> &keys)
+{
+    QList<uint> codes;
+    for (const quint32 key : keys)
+        codes.append(key);
+    call("PressPasteChord", { QVariant::fromValue(codes) }, error);
+    return error.isEmpty();
+}
+
+std::optional<GnomeShellBridge::Reading> GnomeShellBridge::pasteReading(quint64 known, int limitMs)
+{
+    const QDBusMessage reply
+        = call("PasteReading", { QVariant::fromValue(qulonglong(known)), QVariant::fromValue(uint(limitMs)) }, error);
+    if (!error.isEmpty() || reply.arguments().size() != 2)
+        return std::nullopt;
+    return Reading { reply.arguments().at(0).toULongLong(), reply.arguments().at(1).toBool() };
+}
+
+bool GnomeShellBridge::restoreClipboard()
+{
+    call("RestoreClipboard", {}, error);
+    return error.isEmpty();
+}
+
 } // namespace Tavix::Gnome

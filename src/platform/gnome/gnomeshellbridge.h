@@ -36,6 +36,24 @@ public:
     // Puts the user's keymap back once every key sent has been handed on.
     bool restoreKeyboard();
 
+    // What the extension offers: 2 and later deliver by paste; 0 when it
+    // does not answer.
+    quint32 version();
+    // Keeps the clipboard (or the primary selection) as it is and offers
+    // text in its place; the size of the offer in bytes.
+    std::optional<quint64> offerPaste(const QString &text, bool primary);
+    // Presses these Linux key codes in order and releases them in reverse.
+    bool pressPasteChord(const std::vector<quint32> &keys);
+    struct Reading {
+        quint64 read = 0;
+        bool finished = false;
+    };
+    // How far the focused window has read the offer, once it has read more
+    // than known or after limitMs.
+    std::optional<Reading> pasteReading(quint64 known, int limitMs);
+    // The user's clipboard back; the extension does it too when we leave.
+    bool restoreClipboard();
+
     // Why the last call failed, in the extension's or the bus's words.
     QString lastError() const { return error; }
 

@@ -27,4 +27,16 @@ qsizetype batchEnd(QStringView text, qsizetype begin, qsizetype keys)
     return end;
 }
 
+std::vector<quint32> chordKeys(const PasteChord &chord)
+{
+    constexpr quint32 LeftControl = 29, LeftShift = 42, V = 47, Insert = 110;
+    std::vector<quint32> keys;
+    if (chord.control)
+        keys.push_back(LeftControl);
+    if (chord.shift)
+        keys.push_back(LeftShift);
+    keys.push_back(chord.key == PasteChord::Key::V ? V : Insert);
+    return keys;
+}
+
 } // namespace Tavix::Gnome

@@ -57,7 +57,11 @@ std::unique_ptr<KWinScripting> KWinScripting::connect()
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, scripting->connectionName));
     scripting->answersThread = std::make_unique<QThread>();
     scripting->answersThread->start();
-    scripting->answers = new ScriptAnswers;
+    // Answers count only from the process that owns KWin's name now.
+    const QString kwin = bus.interface()->serviceOwner(QLatin1String(KWinService)).value();
+    if (kwin.isEmpty())
+        return nullptr;
+    scripting->answers = new ScriptAnswers(kwin);
     scripting->answers->moveToThread(scripting->answersThread.get());
     if (!scripting->answersBus->isConnected()
         || !scripting->answersBus->registerObject(
@@ -82,7 +86,7 @@ KWinScripting::~KWinScripting()
 
 std::optional<QString> KWinScripting::run(const std::function<QString(const AnswerAddress &)> &makeScript)
 {
-    const QString token = QString::number(++runs);
+    const QString token = ScriptAnswers::newToken();
     const AnswerAddress address { answersBus->baseService(), QLatin1String(AnswersPath),
         QLatin1String(ScriptAnswers::Interface), QLatin1String(ScriptAnswers::Method), token };
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tavix-kwin-XXXXXX.js"));

@@ -44,7 +44,6 @@ private:
     std::unique_ptr<QThread> answersThread;
     ScriptAnswers *answers = nullptr;
     KWinApi scriptApi = KWinApi::Plasma5;
-    quint64 runs = 0;
     QString error;
 };
 

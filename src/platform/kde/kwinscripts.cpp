@@ -9,11 +9,15 @@ namespace Tavix::Kde {
 
 namespace {
 
-// A string as a JavaScript (JSON) literal.
+// A string as a JavaScript literal: JSON's, with U+2028 and U+2029 escaped
+// too, which JSON leaves as they are and older JavaScript reads as line
+// breaks that end the literal.
 QString literal(const QString &text)
 {
     const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+    return QString::fromUtf8(array.mid(1, array.size() - 2))
+        .replace(QChar(0x2028), QStringLiteral("\\u2028"))
+        .replace(QChar(0x2029), QStringLiteral("\\u2029"));
 }
 
 QString activeProperty(KWinApi api)

@@ -44,13 +44,19 @@ bool stopFollows(const StopProbe &stop)
     return true;
 }
 
-// The window a delivery to this title goes to, or null.
-const DesktopWindow *chooseWindow(const std::vector<DesktopWindow> &windows, const QString &windowTitle)
+// The window a delivery to this title goes to, or null; lastTarget is the
+// window the last delivery went to.
+const DesktopWindow *chooseWindow(
+    const std::vector<DesktopWindow> &windows, const QString &windowTitle, std::optional<WindowId> lastTarget)
 {
     std::vector<QString> titles;
-    for (const DesktopWindow &window : windows)
+    qsizetype preferred = -1;
+    for (const DesktopWindow &window : windows) {
+        if (lastTarget == window.id)
+            preferred = qsizetype(titles.size());
         titles.push_back(window.title);
-    const qsizetype chosen = chooseByTitle(titles, windowTitle);
+    }
+    const qsizetype chosen = chooseByTitle(titles, windowTitle, preferred);
     return chosen < 0 ? nullptr : &windows[std::size_t(chosen)];
 }
 
@@ -188,9 +194,13 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
     const WindowList list = session.windows();
     if (!list.failure.isEmpty())
         return failed(DeliveryError::NoDisplay, list.failure);
-    const DesktopWindow *target = chooseWindow(list.windows, windowTitle);
+    const DesktopWindow *target = chooseWindow(list.windows, windowTitle, lastTarget());
     if (!target)
         return failed(DeliveryError::WindowNotFound, QStringLiteral("no window has that title"));
+    {
+        std::lock_guard lock(m_lastTargetMutex);
+        m_lastTarget = target->id;
+    }
 
     DeliveryWay way = monitor.wayFor(target->kind);
     std::unique_ptr<ClipboardPaste> clipboard;
@@ -216,13 +226,19 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
     return told(typeInBatches(session, window, text, monitor));
 }
 
+std::optional<WindowId> DesktopDelivery::lastTarget() const
+{
+    std::lock_guard lock(m_lastTargetMutex);
+    return m_lastTarget;
+}
+
 QString DesktopDelivery::windowKind(const QString &windowTitle)
 {
     const OpenedSession opened = backend->open();
     if (!opened.session)
         return {};
     const WindowList list = opened.session->windows();
-    const DesktopWindow *target = chooseWindow(list.windows, windowTitle);
+    const DesktopWindow *target = chooseWindow(list.windows, windowTitle, lastTarget());
     return target ? target->kind : QString();
 }
 

@@ -4,7 +4,8 @@
 //  - a text that holds a character no key types is refused whole, before
 //    any window is touched (keyinput.h), and so is one the desktop says it
 //    cannot type;
-//  - the window is chosen by its title (titlematch.h); the monitor says
+//  - the window is chosen by its title (titlematch.h), the last one
+//    delivered to first among equals; the monitor says
 //    whether its kind gets keys or its own paste (deliveryway.h); it is
 //    activated and must hold the focus before any key is sent;
 //  - by paste: the text is offered on the clipboard, the focus checked, the
@@ -24,6 +25,9 @@
 
 #include "platform/keyboarddelivery.h"
 #include "platform/shared/desktopbackend.h"
+
+#include <mutex>
+#include <optional>
 
 namespace Tavix {
 
@@ -45,7 +49,13 @@ public:
     static constexpr std::chrono::milliseconds ActivationWait { 5000 };
 
 private:
+    std::optional<WindowId> lastTarget() const;
+
     std::unique_ptr<DesktopBackend> backend;
+    // The window the last delivery went to: among windows that match a
+    // title equally well, it is taken again.
+    mutable std::mutex m_lastTargetMutex;
+    std::optional<WindowId> m_lastTarget;
 };
 
 } // namespace Tavix

@@ -10,6 +10,21 @@ namespace Tavix::X11 {
 
 namespace {
 
+// A screen locker, an open menu or any other keyboard grab takes the keys
+// without moving the focus. The only way to learn of one is to ask for the
+// keyboard ourselves: a grab on the focus window itself makes no focus
+// events, since the focus does not move, and is let go at once. Keys sent
+// before it on this connection have reached their window by then.
+bool keyboardHeldByOthers(X11Connection &connection, Window focus)
+{
+    Display *dpy = connection.display();
+    const int grabbed = XGrabKeyboard(dpy, focus, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grabbed == GrabSuccess)
+        XUngrabKeyboard(dpy, CurrentTime);
+    connection.takeError();
+    return grabbed != GrabSuccess;
+}
+
 bool hasEwmhWindowManager(X11Connection &connection)
 {
     const Atom check = connection.atom("_NET_SUPPORTING_WM_CHECK");
@@ -48,9 +63,11 @@ bool FocusCheck::focusIsInTarget()
     XGetInputFocus(connection.display(), &focus, &revert);
     if (connection.takeError() || connection.lost())
         return false;
+    if (focus == None || focus == PointerRoot || keyboardHeldByOthers(connection, focus))
+        return false;
     // The server moves the focus off a window that stops being viewable, so
     // a focus still where we confirmed it needs no second question.
-    if (focus == lastConfirmed && focus != None)
+    if (focus == lastConfirmed)
         return true;
     XWindowAttributes attributes {};
     const bool viewable

@@ -46,17 +46,23 @@ keyboard_before=$(gnome_keyboard_state)
 
 gnome_call TypeText "'$title'" >/dev/null
 gnome_call RestoreKeyboard >/dev/null
-gnome_press $GNOME_KEY_ESC # the completion list
+# The completion list opens and closes as the title is typed; a key that
+# comes as the program closes it goes with it (Tab lost: Alt+P finds no
+# Paste on the tab "Tags", and nothing is delivered). A user sees the list
+# close before going on; so does the test.
+gnome_wait_tavix_settled
+gnome_press $GNOME_KEY_ESC # the completion list, should it still be open
+gnome_wait_tavix_settled
 gnome_press $GNOME_KEY_TAB $GNOME_KEY_RIGHT # the tab strip, then "User Tags"
 gnome_press $GNOME_KEY_ALT+$GNOME_KEY_P # Paste
 
 # Every look meanwhile: the program opens no window of its own (the
 # progress is a row inside the main one), and once the editor has the
 # focus, it keeps it.
-expected=$(tr '\r' '\n' <"$E2E_DIR/table25.txt")
+tr '\r' '\n' <"$E2E_DIR/table25.txt" >"$E2E_DIR/expected25.txt"
 deadline=$((SECONDS + 60))
 editor_focused=no
-until [[ "$(cat "$target")" == "$expected" ]]; do
+until cmp -s "$target" "$E2E_DIR/expected25.txt"; do
     windows=$(gnome_windows | cut -f4 | sort | tr '\n' '|')
     [[ "$windows" == "HTML Tavix Tags|$title|" ]] || e2e_fail "other windows opened: $windows"
     focused=$(gnome_focused_title)
@@ -89,9 +95,11 @@ deliver_and_check() {
 
 printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
-deliver_and_check "New HTML skeleton" "$(new_html_saved)" "$title" --new-html
+output_of html new_html_saved
+deliver_and_check "New HTML skeleton" "$html" "$title" --new-html
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
+output_of unicode_saved as_saved "$unicode_tag"
 # Each layout alone, and what its key Q types with CapsLock on; after the
 # delivery the keyboard must be the user's again.
 for setting in "us Q" "de Q" "fr A" "ru Й"; do
@@ -99,7 +107,7 @@ for setting in "us Q" "de Q" "fr A" "ru Й"; do
     gnome_set org.gnome.desktop.input-sources sources "[('xkb', '$layout')]"
     e2e_wait_for 10 "the layout $layout" eval '[[ "$(gnome_keyboard_state)" == "\"$layout $layout "* ]]'
     before=$(gnome_keyboard_state)
-    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" "$title" --file "$E2E_DIR/unicode.txt"
+    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$unicode_saved" "$title" --file "$E2E_DIR/unicode.txt"
     gnome_expect_keyboard "$before" "$target" "$q" "layout $layout"
 done
 gnome_set org.gnome.desktop.input-sources sources "[('xkb', 'us')]"
@@ -127,18 +135,21 @@ e2e_log "ok: a text with a control character is refused before typing"
 
 # The whole 99 x 99 table, every character compared.
 gnome_driver print --table 99x99 | tr '\r' '\n' >"$E2E_DIR/table.txt"
-deliver_and_check "the 99 x 99 table" "$(cat "$E2E_DIR/table.txt")" "$title" --table 99x99
+output_of expected cat "$E2E_DIR/table.txt"
+deliver_and_check "the 99 x 99 table" "$expected" "$title" --table 99x99
 
 # Stop after 1000 characters: the delivery ends within a batch, says how
 # far it came, and that much arrived.
 python3 -c 'import sys; sys.stdout.write("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\r" * 80)' >"$E2E_DIR/long.txt"
+# The first N characters of an ASCII file, as the terminal copies them.
+first_bytes() { head -c "$1" "$2" | tr '\r' '\n'; }
 clear_target
 gnome_focus_tavix
 output=$(gnome_driver deliver "$title" --file "$E2E_DIR/long.txt" --stop-at 1000)
 expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 1000 && typed < 5000)) || e2e_fail "typed=$typed after Stop at 1000"
-expected=$(head -c "$typed" "$E2E_DIR/long.txt" | tr '\r' '\n')
+output_of expected first_bytes "$typed" "$E2E_DIR/long.txt"
 expect_file "$target" "$expected" "Stop after $typed characters, exactly those arrived"
 gnome_expect_keyboard "$keyboard_us" "$target" Q "after Stop"
 
@@ -151,7 +162,8 @@ gnome_focus_tavix
 output=$(gnome_driver deliver "$title" --table 30x30 --at 2000 \
     "(kill -STOP $foot_pid; sleep 2; kill -CONT $foot_pid) >/dev/null 2>&1 &")
 expect_result "$output" '^error=0 ' "a long text while the editor pauses"
-expect_file "$target" "$(cat "$E2E_DIR/table30.txt")" "the whole table reached an editor that paused for two seconds"
+output_of expected cat "$E2E_DIR/table30.txt"
+expect_file "$target" "$expected" "the whole table reached an editor that paused for two seconds"
 kill -0 "$foot_pid" 2>/dev/null && gnome_has_title "$title" || e2e_fail "the editor lost its connection"
 
 # The focus moves to another window after 300 characters: the delivery
@@ -168,7 +180,7 @@ typed=${BASH_REMATCH[1]}
 ((typed >= 300 && typed < 5000)) || e2e_fail "typed=$typed after the focus moved at 300"
 sleep 0.5
 [[ ! -s "$other" ]] || e2e_fail "keys went into the window that took the focus: $(head -c 80 "$other")"
-expected=$(head -c "$typed" "$E2E_DIR/long.txt" | tr '\r' '\n')
+output_of expected first_bytes "$typed" "$E2E_DIR/long.txt"
 expect_file "$target" "$expected" "focus moved mid-delivery after $typed characters, exactly those arrived"
 gnome_expect_keyboard "$keyboard_us" "$other" Q "after the focus moved"
 

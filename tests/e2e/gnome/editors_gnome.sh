@@ -42,10 +42,14 @@ e2e_wait_for 20 "the Qt window" gnome_has_title "$qt_title"
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
 gnome_driver print --table 30x30 >"$E2E_DIR/table.txt"
+output_of unicode_saved as_saved "$unicode_tag"
+output_of table_saved as_saved "$(<"$E2E_DIR/table.txt")" # a CR ends it, which $(...) keeps
 
 # Delivers into gnome-text-editor, saves, compares, then empties the file.
+# The editor ends every file it saves with a newline of its own (its
+# default), after what arrived.
 gtk_case() {
-    local what="gnome-text-editor: $1" expected=$2
+    local what="gnome-text-editor: $1" expected=$2$'\n'
     shift 2
     local output
     output=$(gnome_driver deliver "$gtk_title" "$@")
@@ -82,11 +86,11 @@ for setting in "us nocaps q" "de caps Q" "fr nocaps a" "ru caps Й"; do
     [[ "$(caps_state)" == "$caps" ]] || gnome_press $GNOME_KEY_CAPSLOCK
     e2e_wait_for 10 "CapsLock $caps" eval '[[ "$(caps_state)" == "$caps" ]]'
     before=$(gnome_keyboard_state)
-    gtk_case "Unicode user tag, layout $layout, $caps" "$(as_saved "$unicode_tag")" --file "$E2E_DIR/unicode.txt"
-    qt_case "Unicode user tag, layout $layout, $caps" "$(as_saved "$unicode_tag")" --file "$E2E_DIR/unicode.txt"
+    gtk_case "Unicode user tag, layout $layout, $caps" "$unicode_saved" --file "$E2E_DIR/unicode.txt"
+    qt_case "Unicode user tag, layout $layout, $caps" "$unicode_saved" --file "$E2E_DIR/unicode.txt"
     case $layout in
-    de) gtk_case "a 30 x 30 table, layout $layout" "$(as_saved "$(cat "$E2E_DIR/table.txt")")" --table 30x30 ;;
-    ru) qt_case "a 30 x 30 table, layout $layout" "$(as_saved "$(cat "$E2E_DIR/table.txt")")" --table 30x30 ;;
+    de) gtk_case "a 30 x 30 table, layout $layout" "$table_saved" --table 30x30 ;;
+    ru) qt_case "a 30 x 30 table, layout $layout" "$table_saved" --table 30x30 ;;
     esac
     activate "Keys"
     gnome_expect_keyboard "$before" "$keys" "$q" "layout $layout, $caps"

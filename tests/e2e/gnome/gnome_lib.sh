@@ -57,7 +57,26 @@ gnome_start() {
     e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-shell --headless --wayland --no-x11 \
         --unsafe-mode --virtual-monitor 1280x800 --wayland-display=tvx-wl
     export WAYLAND_DISPLAY=tvx-wl
+    E2E_REPORTERS+=(gnome_report_windows)
+    E2E_SCREENSHOT_TO=gnome_screenshot
     e2e_wait_for 60 "the extension to answer" gnome_call ListWindows
+}
+
+# For the report of a failed run: the windows and the focus, as the shell
+# itself sees them (the extension may be the part that failed), and the
+# screen through the shell's own screenshot service (allowed in unsafe mode).
+gnome_report_windows() {
+    local script='global.get_window_actors().map(a => a.meta_window).map(w =>
+        (w === global.display.focus_window ? "FOCUSED " : "window  ") + w.get_id() + " app=" +
+        (w.get_gtk_application_id() || w.get_wm_class()) + " pid=" + w.get_pid() + " title=" + w.get_title())
+        .join(" | ") + " || focus: " + (global.display.focus_window ? global.display.focus_window.get_title() : "none")'
+    timeout 10 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Eval "$script" | sed 's/ | /\n/g; s/ || /\n/g' || echo "the shell does not answer"
+}
+gnome_screenshot() {
+    timeout 20 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell.Screenshot \
+        --object-path /org/gnome/Shell/Screenshot --method org.gnome.Shell.Screenshot.Screenshot \
+        false false "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
 }
 
 # The extension's window list as "id<TAB>app id<TAB>focused<TAB>title" lines.
@@ -170,9 +189,39 @@ gnome_start_tavix() {
     [[ -z "$sql" ]] || sqlite3 "$E2E_DIR/bin/Tavix.mdb" "$sql"
     [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
     e2e_spawn "${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
+    GNOME_TAVIX_PID=$(e2e_last_pid)
     e2e_wait_for 30 "the main window" gnome_has_title "HTML Tavix Tags"
     [[ "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $2 }')" == tavix ]] \
         || e2e_fail "tavix is not a native Wayland window with app id tavix: $(gnome_windows)"
+}
+
+GNOME_TAVIX_PID=""
+
+# The program's windows as the shell has them, popups too (the extension
+# lists only those a delivery may target): "type<TAB>focused<TAB>title".
+gnome_tavix_surfaces() {
+    gnome_eval "global.get_window_actors().map(a => a.meta_window)
+        .filter(w => w.get_pid() === $GNOME_TAVIX_PID)
+        .map(w => w.get_window_type() + ':' + (w === global.display.focus_window ? 1 : 0) + ':' + w.get_title())
+        .join(',')"
+}
+
+# Waits until the program's main window has the keyboard and no popup of
+# it (the completion list under Document Title) is open, and stays so for
+# half a second: a list the program hides as the next key comes would take
+# that key with it.
+gnome_wait_tavix_settled() {
+    local stable=0 deadline=$((SECONDS + 20)) surfaces
+    while ((stable < 5)); do
+        surfaces=$(gnome_tavix_surfaces) || surfaces=""
+        if [[ "$surfaces" == '"0:1:HTML Tavix Tags"' ]]; then
+            stable=$((stable + 1))
+        else
+            stable=0
+        fi
+        ((SECONDS < deadline)) || e2e_fail "the program's window did not settle with the keyboard: $surfaces"
+        sleep 0.1
+    done
 }
 
 # The program's window active, as when it is clicked.

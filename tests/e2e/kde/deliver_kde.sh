@@ -62,14 +62,15 @@ deliver_case() {
 # rest, and the user's layout back afterwards.
 mixed=$'<p class="a">Hello, мир!</p>\r\n\t<b>Привет, World</b> {x} [y] ~`^ 0123 Ёё;'
 printf '%s' "$mixed" >"$E2E_DIR/mixed.txt"
-deliver_case "us,ru from us into featherpad" "$qt_title" "$qt_file" "$(as_saved "$mixed")" --file "$E2E_DIR/mixed.txt"
+output_of mixed_saved as_saved "$mixed"
+deliver_case "us,ru from us into featherpad" "$qt_title" "$qt_file" "$mixed_saved" --file "$E2E_DIR/mixed.txt"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the delivery"
 
 kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
     --method org.kde.KeyboardLayouts.setLayout 1 >/dev/null
 kde_tool key CapsLock
 [[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock did not go on"
-deliver_case "us,ru from ru, CapsLock on, into mousepad" "$gtk_title" "$gtk_file" "$(as_saved "$mixed")" \
+deliver_case "us,ru from ru, CapsLock on, into mousepad" "$gtk_title" "$gtk_file" "$mixed_saved" \
     --file "$E2E_DIR/mixed.txt"
 [[ "$(kde_layout)" == 1 ]] || e2e_fail "the layout is $(kde_layout), not ru, after the delivery"
 [[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock is off after the delivery"
@@ -79,13 +80,15 @@ kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts 
 
 # A text a GTK editor takes longer over, every character compared.
 kde_driver print --table 12x12 | tr '\r' '\n' >"$E2E_DIR/table.txt"
-deliver_case "a 12 x 12 table into mousepad" "$gtk_title" "$gtk_file" "$(cat "$E2E_DIR/table.txt")" --table 12x12
+output_of expected cat "$E2E_DIR/table.txt"
+deliver_case "a 12 x 12 table into mousepad" "$gtk_title" "$gtk_file" "$expected" --table 12x12
 
 # Qt reads keys on a thread of its own and answers each one with text input
 # updates: sent as fast as KWin takes them, a table this long makes it fill
 # its socket and lose its connection, unsaved text and all.
 kde_driver print --table 40x40 | tr '\r' '\n' >"$E2E_DIR/long-table.txt"
-deliver_case "a 40 x 40 table into featherpad" "$qt_title" "$qt_file" "$(cat "$E2E_DIR/long-table.txt")" \
+output_of expected cat "$E2E_DIR/long-table.txt"
+deliver_case "a 40 x 40 table into featherpad" "$qt_title" "$qt_file" "$expected" \
     --table 40x40
 
 # A title no window has: WindowNotFound, nothing typed.
@@ -124,8 +127,8 @@ expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 500 && typed < 2900)) || e2e_fail "typed=$typed after Stop at 500"
 kde_tool ctrl s
-expect_file "$gtk_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
-    "Stop after $typed characters, exactly those arrived"
+output_of expected first_characters "$E2E_DIR/long.txt" "$typed"
+expect_file "$gtk_file" "$expected" "Stop after $typed characters, exactly those arrived"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after Stop"
 
 # The focus moves to the other editor after 300 characters: the delivery
@@ -140,15 +143,16 @@ typed=${BASH_REMATCH[1]}
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the focus moved"
 kde_tool activate "*$gtk_title" # unsaved
 kde_tool ctrl s
-expect_file "$gtk_file" "$(first_characters "$E2E_DIR/long.txt" "$typed")" \
-    "focus moved after $typed characters, exactly those arrived"
+output_of expected first_characters "$E2E_DIR/long.txt" "$typed"
+expect_file "$gtk_file" "$expected" "focus moved after $typed characters, exactly those arrived"
 
 # de alone: z and y swapped, the third level for @, € and the brackets.
 kde_set_layouts de
 e2e_wait_for 10 "KWin on de" eval '[[ "$(kde_tool layouts)" == 1 ]]'
 german=$'<a href="x">Grüße €5 @ß</a>\r\n{[|]}~\\ zy ZY ÄÖÜ'
 printf '%s' "$german" >"$E2E_DIR/german.txt"
-deliver_case "de into featherpad" "$qt_title" "$qt_file" "$(as_saved "$german")" --file "$E2E_DIR/german.txt"
+output_of expected as_saved "$german"
+deliver_case "de into featherpad" "$qt_title" "$qt_file" "$expected" --file "$E2E_DIR/german.txt"
 kde_set_layouts us,ru
 e2e_wait_for 10 "KWin on us,ru" eval '[[ "$(kde_tool layouts)" == 2 ]]'
 
@@ -170,7 +174,8 @@ kde_paste_user_tag "$qt_title"
 kill -0 "$qt_pid" 2>/dev/null || e2e_fail "featherpad lost its connection while the user tag was typed"
 kde_tool ctrl s
 sleep 0.5
-expect_file "$qt_file" "$(as_saved "$tag")" "a long user tag pasted through the program's window into featherpad"
+output_of expected as_saved "$tag"
+expect_file "$qt_file" "$expected" "a long user tag pasted through the program's window into featherpad"
 ! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
 [[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
 

@@ -68,6 +68,7 @@ kde_start() {
     e2e_spawn "${KDE_USER_PREFIX[@]}" "$E2E_DIR/bin/kwin_wayland" --virtual --width 1280 --height 800 \
         --socket tvx-kw --no-lockscreen --no-global-shortcuts --no-kactivities
     export WAYLAND_DISPLAY=tvx-kw
+    E2E_REPORTERS+=(kde_report_windows)
     e2e_wait_for 30 "KWin's scripting" kde_tool windows
 }
 
@@ -109,6 +110,11 @@ kde_paste_user_tag() {
 }
 
 kde_windows() { kde_tool windows; }
+# For the report of a failed run (KWin offers no screenshot to a test).
+kde_report_windows() {
+    echo "app id, 1 if active, title:"
+    timeout 10 "${KDE_USER_PREFIX[@]}" "$KDE_TOOL" windows || echo "KWin's scripting does not answer"
+}
 kde_has_title() { kde_windows | cut -f3 | grep -qxF "$1"; }
 kde_active_title() { kde_windows | awk -F'\t' '$2 == 1 { print $3 }'; }
 kde_layout() { kde_tool layout; }

@@ -6,21 +6,35 @@
 unicode_tag=$'Café naïve Ærø — 5 € «ok» 中文字 😀🎉\r\n<p class="x">Grüße</p>\r\n\t<td>%+^~{}[]</td>'
 
 # The text as an editor saves it: every line break one LF.
-as_saved() { printf '%s' "$1" | sed 's/\r$//' | tr '\r' '\n'; }
+# (sed's 's/\r$//' would take a CR that ends the text, the last Enter.)
+as_saved() {
+    local text=${1//$'\r\n'/$'\n'}
+    printf '%s' "${text//$'\r'/$'\n'}"
+}
 
-# New HTML as it arrives (the golden file with its last newline, which
-# callers drop by reading it through $(...)).
+# New HTML as it arrives: the golden file without the newline that ends it
+# as a text file (the snippet ends with its last tag).
 golden_new_html="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)/new-html.txt"
-new_html_saved() { cat "$golden_new_html"; }
+new_html_saved() { printf '%s' "$(<"$golden_new_html")"; }
 
-# Waits until the file holds exactly the expected text; fails with both
-# texts shown otherwise.
+# Stores a command's whole output in the variable named: $(...) alone
+# drops trailing newlines, and with them the last Enter of a table.
+#   output_of expected as_saved "$tag"
+output_of() {
+    local -n output_of_into=$1
+    shift
+    output_of_into=$("$@"; printf x)
+    output_of_into=${output_of_into%x}
+}
+
+# Waits until the file holds exactly the expected bytes; fails with both
+# shown otherwise.
 expect_file() {
     local file=$1 expected=$2 what=$3
     local deadline=$((SECONDS + 15))
-    while [[ "$(cat "$file")" != "$expected" ]]; do
+    until cmp -s "$file" <(printf '%s' "$expected"); do
         if ((SECONDS >= deadline)); then
-            printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
+            e2e_show_difference "$file" "$expected"
             e2e_fail "$what"
         fi
         sleep 0.1

@@ -44,13 +44,15 @@ focus_tavix
 printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
 focus_tavix
-deliver_and_check "New HTML skeleton" "$(new_html_saved)" "$title" --new-html
+output_of html new_html_saved
+deliver_and_check "New HTML skeleton" "$html" "$title" --new-html
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
 for layout in us de ru; do
     sway_as_user swaymsg "input type:keyboard xkb_layout $layout" >/dev/null
     focus_tavix
-    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" "$title" --file "$E2E_DIR/unicode.txt"
+    output_of expected as_saved "$unicode_tag"
+    deliver_and_check "Unicode user tag, layout $layout, CapsLock on" "$expected" "$title" --file "$E2E_DIR/unicode.txt"
 done
 sway_as_user swaymsg "input type:keyboard xkb_layout us" >/dev/null
 
@@ -77,7 +79,8 @@ focus_tavix
 output=$(sway_driver deliver "$title" --table 45x45 --at 2000 \
     "(kill -STOP $foot_pid; sleep 2; kill -CONT $foot_pid) >/dev/null 2>&1 &")
 expect_result "$output" '^error=0 ' "a long text while the editor pauses"
-expect_file "$target" "$(cat "$E2E_DIR/table.txt")" "the whole table reached an editor that paused for two seconds"
+output_of expected cat "$E2E_DIR/table.txt"
+expect_file "$target" "$expected" "the whole table reached an editor that paused for two seconds"
 
 # The editor stops reading as one delivery ends, far behind with it, and
 # the next follows at once, as a queued one does: that one waits for the
@@ -100,8 +103,9 @@ expect_result "$output" '^error=0 ' "a text the stopped editor's connection hold
 output=$(sway_driver deliver "$title" --file "$E2E_DIR/second.txt")
 kill -CONT "$foot_pid" 2>/dev/null || true
 expect_result "$output" '^error=0 ' "the next text while the editor is behind"
-expect_file "$target" "$(cat "$E2E_DIR/first.txt" "$E2E_DIR/second.txt" | tr '\r' '\n')" \
-    "both texts reached an editor that was behind"
+cat "$E2E_DIR/first.txt" "$E2E_DIR/second.txt" | tr '\r' '\n' >"$E2E_DIR/both.txt"
+output_of expected cat "$E2E_DIR/both.txt"
+expect_file "$target" "$expected" "both texts reached an editor that was behind"
 kill -0 "$foot_pid" 2>/dev/null && sway_has_title "$title" || e2e_fail "the editor lost its connection"
 e2e_log "ok: the next delivery waited for an editor that was behind"
 kill "$seat_keyboard"

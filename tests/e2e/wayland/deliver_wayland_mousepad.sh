@@ -52,19 +52,18 @@ mousepad_case() {
     e2e_wait_for 10 "$what: the text to arrive" sway_has_title "*$title"
     sway_driver ctrl s || e2e_fail "$what: control+s could not be sent"
     e2e_wait_for 10 "$what: mousepad to save" sway_has_title "$title"
-    if [[ "$(cat "$file")" != "$expected" ]]; then
-        printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$(cat "$file")" >&2
-        e2e_fail "$what"
-    fi
+    e2e_expect_file "$file" "$expected" "$what"
     e2e_log "ok: $what"
     kill -TERM "$pid" 2>/dev/null || true
     e2e_wait_for 10 "mousepad to close" eval "! sway_has_title '$title'"
 }
 
 mousepad_case "H1" '<h1></h1>' --file "$E2E_DIR/h1.txt"
-mousepad_case "New HTML skeleton" "$(new_html_saved)" --new-html
+output_of html new_html_saved
+mousepad_case "New HTML skeleton" "$html" --new-html
+output_of unicode_saved as_saved "$unicode_tag"
 for layout in us de ru; do
     sway_as_user swaymsg "input type:keyboard xkb_layout $layout" >/dev/null
-    mousepad_case "Unicode user tag, layout $layout, CapsLock on" "$(as_saved "$unicode_tag")" --file "$E2E_DIR/unicode.txt"
+    mousepad_case "Unicode user tag, layout $layout, CapsLock on" "$unicode_saved" --file "$E2E_DIR/unicode.txt"
 done
 echo "PASS: Wayland delivery into mousepad"

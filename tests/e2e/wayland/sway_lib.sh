@@ -38,6 +38,28 @@ CONF
     local socket
     socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* | grep -v lock | head -n1)
     export WAYLAND_DISPLAY=$socket
+    E2E_REPORTERS+=(sway_report_windows)
+    E2E_SCREENSHOT_TO=sway_screenshot
+}
+
+# For the report of a failed run: the windows and the focus, and the screen.
+sway_report_windows() {
+    local tree
+    tree=$(timeout 10 "${SWAY_USER_PREFIX[@]}" swaymsg -t get_tree -r) || { echo "sway does not answer"; return; }
+    python3 -c 'import json, sys
+def walk(node):
+    if node.get("pid") and node.get("type") in ("con", "floating_con"):
+        print("%s app_id=%s pid=%s title=%r" % ("FOCUSED" if node.get("focused") else "window ",
+            node.get("app_id"), node.get("pid"), node.get("name")))
+    elif node.get("focused"):
+        print("FOCUSED %s %r (no window has the focus)" % (node.get("type"), node.get("name")))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' <<<"$tree"
+}
+sway_screenshot() {
+    command -v grim >/dev/null || return 1
+    timeout 20 "${SWAY_USER_PREFIX[@]}" grim "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
 }
 
 sway_find_socket() {

@@ -4,7 +4,8 @@
 //
 //   wayland_driver platform
 //   wayland_driver titles
-//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED] [--way keys|paste]
+//   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED] [--stop-when PATH]
+//                          [--way keys|paste]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
 //   wayland_driver pointer
@@ -14,8 +15,9 @@
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on; with
-// --stop-at, the user asks to stop from then on; --way takes that way
-// whatever the window's kind.
+// --stop-at, the user asks to stop from then on; with --stop-when, once
+// PATH exists (a paste reports nothing arrived until the end); --way takes
+// that way whatever the window's kind.
 // "ctrl" presses Control and the letter on the active window.
 // "pointer" adds a pointer to the seat and keeps it until killed.
 // "watch" prints the formats of the clipboard, space-separated on one line
@@ -45,13 +47,17 @@ namespace {
 
 class CommandAtProgress final : public Tavix::DeliveryMonitor {
 public:
-    CommandAtProgress(qsizetype at_, QByteArray command_, qsizetype stopAt_)
+    CommandAtProgress(qsizetype at_, QByteArray command_, qsizetype stopAt_, QString stopWhen_)
         : at(at_)
         , command(std::move(command_))
         , stopAt(stopAt_)
+        , stopWhen(std::move(stopWhen_))
     {
     }
-    bool stopRequested() override { return stopAt >= 0 && lastTyped >= stopAt; }
+    bool stopRequested() override
+    {
+        return (stopAt >= 0 && lastTyped >= stopAt) || (!stopWhen.isEmpty() && QFile::exists(stopWhen));
+    }
     Tavix::DeliveryWay wayFor(const QString &windowKind) override
     {
         return way ? *way : Tavix::DeliveryMonitor::wayFor(windowKind);
@@ -78,6 +84,7 @@ private:
     qsizetype at;
     QByteArray command;
     qsizetype stopAt;
+    QString stopWhen;
     qsizetype lastTyped = 0;
     bool firstKeyTold = false;
 };
@@ -86,7 +93,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND] "
-        "[--stop-at TYPED] [--way keys|paste] | pointer | watch\n"
+        "[--stop-at TYPED] [--stop-when PATH] [--way keys|paste] | pointer | watch\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -184,6 +191,7 @@ int main(int argc, char *argv[])
     QByteArray command;
     qsizetype stopAt = -1;
     std::optional<Tavix::DeliveryWay> way;
+    QString stopWhen;
     for (qsizetype option = i; option + 1 < args.size(); option += 2) {
         if (args[option] == QLatin1String("--at") && option + 2 < args.size()) {
             at = args[option + 1].toLongLong();
@@ -191,6 +199,8 @@ int main(int argc, char *argv[])
             ++option;
         } else if (args[option] == QLatin1String("--stop-at")) {
             stopAt = args[option + 1].toLongLong();
+        } else if (args[option] == QLatin1String("--stop-when")) {
+            stopWhen = args[option + 1];
         } else if (args[option] == QLatin1String("--way") && Tavix::wayNamed(args[option + 1])) {
             way = Tavix::wayNamed(args[option + 1]);
         } else {
@@ -198,7 +208,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    CommandAtProgress monitor(at, command, stopAt);
+    CommandAtProgress monitor(at, command, stopAt, stopWhen);
     monitor.way = way;
     std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     std::fflush(stderr);

@@ -41,9 +41,9 @@ press -k Escape # the completion list
 press -k Tab -k Right # the tab strip, then "User Tags"
 press -M alt p -m alt # Paste
 
-expected=$(tr '\r' '\n' <"$E2E_DIR/table.txt")
+tr '\r' '\n' <"$E2E_DIR/table.txt" >"$E2E_DIR/expected.txt"
 deadline=$((SECONDS + 120))
-until [[ "$(cat "$target")" == "$expected" ]]; do
+until cmp -s "$target" "$E2E_DIR/expected.txt"; do
     if sway_has_title "Tag Error" || ((SECONDS >= deadline)); then
         arrived=$(wc -c <"$target")
         e2e_fail "$arrived of $characters characters arrived; windows: $(sway_windows | tr '\n' ' ')"

@@ -1,7 +1,9 @@
 // The KWin scripts for each scripting API, and the answers they give.
 
 #include "platform/kde/kwinscripts.h"
+#include "platform/kde/scriptanswers.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Tavix::Kde;
@@ -72,6 +74,27 @@ private slots:
     {
         const QString script = activateScript(KWinApi::Plasma5, QStringLiteral("a\"b\\c\nd"), address);
         QVERIFY(script.contains(QStringLiteral("=== \"a\\\"b\\\\c\\nd\")")));
+        // Line and paragraph separators end a literal in older JavaScript.
+        const QString separators = activateScript(KWinApi::Plasma5, QStringLiteral("a\u2028b\u2029c"), address);
+        QVERIFY(separators.contains(QStringLiteral("=== \"a\\u2028b\\u2029c\")")));
+        QVERIFY(!separators.contains(QChar(0x2028)) && !separators.contains(QChar(0x2029)));
+    }
+
+    // Another program on the bus that learns or guesses a token cannot
+    // answer in KWin's place.
+    void onlyKWinsAnswersCount()
+    {
+        ScriptAnswers answers(QStringLiteral(":1.5"));
+        const QString token = ScriptAnswers::newToken();
+        answers.answerFrom(QStringLiteral(":1.9"), token, QStringLiteral("[forged]"));
+        answers.answerFrom(QString(), token, QStringLiteral("[forged]"));
+        QCOMPARE(answers.waitFor(token, std::chrono::milliseconds(0)), std::nullopt);
+        answers.answerFrom(QStringLiteral(":1.5"), token, QStringLiteral("[]"));
+        QCOMPARE(answers.waitFor(token, std::chrono::milliseconds(0)), std::optional(QStringLiteral("[]")));
+
+        QCOMPARE(token.size(), 32);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(token).hasMatch());
+        QVERIFY(ScriptAnswers::newToken() != token);
     }
 
     void windowListKeepsOrdinaryWindowsInOrder()

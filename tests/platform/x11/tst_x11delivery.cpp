@@ -147,6 +147,7 @@ private slots:
     void otherLayouts_data();
     void otherLayouts();
     void stopsWhenFocusMoves();
+    void stopsWhenTheKeyboardIsGrabbed();
     // Before the tests that rebind keys hundreds of times: openbox takes
     // seconds to catch up with that, and manages no new window meanwhile.
     void followsLayoutSwitchedMidway_data();
@@ -522,6 +523,60 @@ void TestX11Delivery::stopsWhenFocusMoves()
     XDestroyWindow(x->display(), elsewhere);
 }
 
+// A screen locker grabs the keyboard and leaves the focus where it was:
+// the keys after it would go into its password box, each Enter a failed
+// login. Typing ends at the next check; the locker gets at most the batch
+// under way.
+void TestX11Delivery::stopsWhenTheKeyboardIsGrabbed()
+{
+    typeAndExpect(QString(), QString()); // the terminal is up and in front
+    const QByteArray start = sinkContents();
+    const QString text = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz\n").repeated(3000);
+    std::atomic<bool> delivered = false;
+    std::atomic<int> keysToLocker = 0;
+    std::atomic<int> grabResult = -1;
+    std::thread locker([&] {
+        waitFor([&] { return sinkContents().size() > start.size() + 2000; });
+        Display *dpy = XOpenDisplay(nullptr);
+        const Window root = DefaultRootWindow(dpy);
+        grabResult = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XSync(dpy, False);
+        while (!delivered) {
+            while (XPending(dpy)) {
+                XEvent event;
+                XNextEvent(dpy, &event);
+                if (event.type == KeyPress)
+                    ++keysToLocker;
+            }
+            QThread::msleep(5);
+        }
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == KeyPress)
+                ++keysToLocker;
+        }
+        XUngrabKeyboard(dpy, CurrentTime);
+        XCloseDisplay(dpy);
+    });
+    X11Delivery delivery;
+    const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
+    delivered = true;
+    locker.join();
+    QCOMPARE(grabResult.load(), GrabSuccess);
+    QCOMPARE(int(result.error), int(DeliveryError::TypingFailed));
+    QVERIFY(result.typedCharacters > 0 && result.typedCharacters < text.size());
+    QVERIFY2(keysToLocker < 300, qPrintable(QString::number(keysToLocker)));
+    // The focus never moved: what reached the terminal is the start of the
+    // text, and no more than reported plus the batch the locker took.
+    const QByteArray arrived = sinkContents().mid(start.size());
+    QVERIFY(QString(text).replace(u'\n', u'\r').toLatin1().startsWith(arrived));
+    char keys[32] = {};
+    XQueryKeymap(x->display(), keys);
+    QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
+}
+
 void TestX11Delivery::followsLayoutSwitchedMidway_data()
 {
     QTest::addColumn<bool>("answersPings");
@@ -665,8 +720,10 @@ void TestX11Delivery::arrivesWithoutPauses_data()
     QTest::newRow("Unicode and ASCII, ru") << "ru" << randomText(many + printableAscii(), 3000, 4);
 }
 
-// Everything arrives exactly, and the terminal never waits half a second or
-// more for its next character while some remain.
+// Everything arrives exactly, and the terminal never waits long for its next
+// character while some remain: keys come well within half a second of each
+// other, and 1.5 s leaves room for a loaded machine.
+constexpr qint64 MaxPauseMs = 1500;
 void TestX11Delivery::arrivesWithoutPauses()
 {
     QFETCH(QString, layout);
@@ -708,9 +765,12 @@ void TestX11Delivery::arrivesWithoutPauses()
                        .arg(same)
                        .arg(text.size())
                        .arg(arrived.mid(same, 12), text.mid(same, 12))));
-    // A loaded machine stretches any pause, so the longest one is a figure
-    // to read, not a check.
     qInfo("longest pause between arrivals: %lld ms", static_cast<long long>(longestGap));
+    // A loaded machine stretches every pause, so the bound has room for that;
+    // a delivery that waits on something (a missed event, a timeout) does not
+    // fit in it.
+    QVERIFY2(longestGap < MaxPauseMs,
+        qPrintable(QStringLiteral("the terminal waited %1 ms for its next character").arg(longestGap)));
 }
 
 // The X server stopped now and then for a moment, as on a loaded machine: a
