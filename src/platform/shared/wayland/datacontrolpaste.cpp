@@ -14,7 +14,13 @@ constexpr std::chrono::milliseconds SavingWait(3000);
 // whether the new clipboard holds text as it changes, and that look may
 // come just after the chord. The paste is the last reading: once one ends,
 // another that starts this soon after still gets the text.
-constexpr std::chrono::milliseconds ReadingSettles(150);
+constexpr std::chrono::milliseconds ReadingSettles(300);
+// Other windows (GTK ones, clipboard managers) read a new clipboard as it
+// changes, focused or not. Their readings come within moments of the
+// offer; the chord waits until none has come for this long, so that none
+// is taken for the target's.
+constexpr std::chrono::milliseconds EarlyReadersQuiet(100);
+constexpr std::chrono::milliseconds EarlyReadersLimit(400);
 
 } // namespace
 
@@ -74,6 +80,7 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
         [this](const QByteArray &type, int fd) {
             for (const auto &[offeredType, bytes] : formats)
                 if (offeredType == type) {
+                    ++readersAsked;
                     writes.add(fd, bytes, pressed);
                     return;
                 }
@@ -85,6 +92,18 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
         });
     if (!control->roundtrip())
         return { QStringLiteral("connection to the compositor lost") };
+    const Clock::time_point limit = Clock::now() + EarlyReadersLimit;
+    Clock::time_point quietSince = Clock::now();
+    for (int asked = readersAsked; Clock::now() < limit && Clock::now() - quietSince < EarlyReadersQuiet;) {
+        std::vector<pollfd> fds = writes.pollFds();
+        if (!control->dispatch(writes.draining() ? OfferWrites::DrainLook : std::chrono::milliseconds(10), fds))
+            return { QStringLiteral("connection to the compositor lost") };
+        writes.pump();
+        if (readersAsked != asked) {
+            asked = readersAsked;
+            quietSince = Clock::now();
+        }
+    }
     if (taken)
         return { QStringLiteral("another program took the clipboard over") };
     return {};

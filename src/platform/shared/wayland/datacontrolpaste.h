@@ -55,6 +55,7 @@ private:
     bool restored = false;
     using Clock = std::chrono::steady_clock;
     int readingsSeen = 0; // counted readers that read the offer to its end
+    int readersAsked = 0; // every reader, before the chord too
     Clock::time_point lastReadingEnded;
 };
 
