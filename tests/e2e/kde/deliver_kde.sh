@@ -52,7 +52,8 @@ deliver_case() {
     kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
     kde_tool ctrl a
     local output
-    output=$(kde_driver deliver "$title" "$@")
+    # Keys, whatever the editor's kind: the layouts are what these cases try.
+    output=$(kde_driver deliver "$title" "$@" --way keys)
     expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$what"
     kde_tool ctrl s
     expect_file "$file" "$expected" "$what"
