@@ -77,7 +77,8 @@ for editor in geany kate; do
                     >/dev/null 2>&1
                 ;;
             wl-copy)
-                sway_as_user sh -c "wl-copy --paste-once <'$E2E_DIR/$size.saved'"
+                # Served until the next offer replaces it: an editor may read it twice.
+                sway_as_user sh -c "wl-copy <'$E2E_DIR/$size.saved'"
                 sway_driver ctrl v
                 ;;
             esac
