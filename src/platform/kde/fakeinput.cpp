@@ -1,5 +1,7 @@
 #include "platform/kde/fakeinput.h"
 
+#include "platform/shared/wayland/compositorlink.h"
+
 #include "fake-input-client-protocol.h"
 #include "keystate-client-protocol.h"
 
@@ -14,12 +16,6 @@ namespace {
 
 FakeInput &owner(void *data) { return *static_cast<FakeInput *>(data); }
 
-void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
-{
-    owner(data).globalAnnounced(registry, name, interface, version);
-}
-void onGlobalRemove(void *, wl_registry *, uint32_t) { }
-const wl_registry_listener registryListener = { .global = onGlobal, .global_remove = onGlobalRemove };
 
 void onKeymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size)
 {
@@ -49,15 +45,9 @@ const org_kde_kwin_keystate_listener keystateListener = { .stateChanged = onLock
 
 std::unique_ptr<FakeInput> FakeInput::connect()
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return nullptr;
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return nullptr;
     std::unique_ptr<FakeInput> connection(new FakeInput);
-    connection->display = display;
-    connection->registry = wl_display_get_registry(display);
-    wl_registry_add_listener(connection->registry, &registryListener, connection.get());
+    if (!linkToCompositor(connection.get(), connection->display, connection->registry))
+        return nullptr;
     // The first round trip brings the globals, the second the keymap and
     // the lock keys' state.
     if (!connection->roundtrip() || !connection->roundtrip())
@@ -105,6 +95,8 @@ void FakeInput::lockChanged(uint32_t key, uint32_t state)
 
 FakeInput::~FakeInput()
 {
+    if (!display)
+        return; // no compositor answered
     if (input) {
         if (org_kde_kwin_fake_input_get_version(input) >= ORG_KDE_KWIN_FAKE_INPUT_DESTROY_SINCE_VERSION)
             org_kde_kwin_fake_input_destroy(input);
@@ -115,12 +107,7 @@ FakeInput::~FakeInput()
         wl_proxy_destroy(reinterpret_cast<wl_proxy *>(keystate));
     if (keyboard)
         wl_keyboard_destroy(keyboard);
-    if (seat)
-        wl_seat_destroy(seat);
-    if (registry)
-        wl_registry_destroy(registry);
-    wl_display_roundtrip(display);
-    wl_display_disconnect(display);
+    unlinkFromCompositor(display, registry, seat);
 }
 
 std::uint32_t FakeInput::version() const { return input ? org_kde_kwin_fake_input_get_version(input) : 0; }

@@ -8,6 +8,7 @@
 #include "platform/shared/keypacer.h"
 #include "platform/shared/processactivity.h"
 #include "platform/shared/sessiondesktop.h"
+#include "platform/shared/wayland/datacontrolpaste.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -45,6 +46,13 @@ constexpr std::chrono::milliseconds RestPatience(2000);
 
 const QString ConnectionLost = QStringLiteral("connection to KWin lost");
 
+// Linux input codes of the paste chord's keys on a US layout; the
+// modifiers and Insert sit there on every layout, v only on most.
+constexpr std::uint32_t ControlCode = 29;
+constexpr std::uint32_t ShiftCode = 42;
+constexpr std::uint32_t VCode = 47;
+constexpr std::uint32_t InsertCode = 110;
+
 // One key press: a key code of a layout with modifiers (before KWin 6.5),
 // or a key symbol.
 struct Stroke {
@@ -67,11 +75,12 @@ xkb_keysym_t keysymOf(const KeyInput &input)
 class KdeSession final : public DesktopSession {
 public:
     KdeSession(std::unique_ptr<FakeInput> input_, std::unique_ptr<KWinScripting> scripting_, quint32 ownPid_,
-        const QString &ownAppId_)
+        const QString &ownAppId_, SelectionKeeper &keeper_)
         : input(std::move(input_))
         , scripting(std::move(scripting_))
         , ownPid(ownPid_)
         , ownAppId(ownAppId_)
+        , keeper(keeper_)
     {
     }
     // The user's layout back, once KWin has read every key we sent.
@@ -244,8 +253,48 @@ public:
         return {};
     }
 
+    // KWin offers data control to every client, with no desktop entry
+    // asking for it.
+    std::unique_ptr<ClipboardPaste> clipboardPaste() override
+    {
+        return DataControlPaste::open(keeper, [this](const PasteChord &chord) { return pressChord(chord); });
+    }
+
 private:
     KWinApi api() const { return scripting->api(); }
+
+    // Through fake input, which KWin reads like a keyboard of the seat: its
+    // modifiers count. Before KWin 6.5 v is found on the layout in use.
+    StepOutcome pressChord(const PasteChord &chord)
+    {
+        const bool bySymbol = input->version() >= FakeInput::KeysymVersion;
+        std::uint32_t code = chord.key == PasteChord::Key::V ? VCode : InsertCode;
+        if (!bySymbol && chord.key == PasteChord::Key::V && input->roundtrip() && readKeys()) {
+            const std::uint32_t layout = currentLayout();
+            const KeyPlan plan = keys->plan(u"v", layout);
+            if (plan.missing.empty() && plan.chords.size() == 1 && plan.chords[0].layout == layout
+                && !plan.chords[0].level3)
+                code = plan.chords[0].keycode;
+        }
+        const auto key = [&](std::uint32_t keyCode, xkb_keysym_t keysym, bool pressed) {
+            if (bySymbol)
+                input->keysym(keysym, pressed);
+            else
+                input->key(keyCode, pressed);
+        };
+        const xkb_keysym_t symbol = chord.key == PasteChord::Key::V ? XKB_KEY_v : XKB_KEY_Insert;
+        if (chord.control)
+            key(ControlCode, XKB_KEY_Control_L, true);
+        if (chord.shift)
+            key(ShiftCode, XKB_KEY_Shift_L, true);
+        key(code, symbol, true);
+        key(code, symbol, false);
+        if (chord.shift)
+            key(ShiftCode, XKB_KEY_Shift_L, false);
+        if (chord.control)
+            key(ControlCode, XKB_KEY_Control_L, false);
+        return { input->roundtrip() ? QString() : ConnectionLost };
+    }
 
     // Waits until an editor that reads on a thread of its own has handled
     // the keys it was sent, where its process runs here. Such an editor
@@ -314,6 +363,7 @@ private:
     std::size_t next = 0;
     std::optional<KeyPacer> pacer;
     StopProbe stopProbe = [] { return false; }; // the delivery's, from its latest batch
+    SelectionKeeper &keeper;
 };
 
 } // namespace
@@ -371,7 +421,7 @@ OpenedSession KdeBackend::open()
     std::unique_ptr<KWinScripting> scripting = KWinScripting::connect();
     if (!scripting)
         return { nullptr, QStringLiteral("KWin's scripting does not answer on the session bus") };
-    return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), ownPid, ownAppId), {} };
+    return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), ownPid, ownAppId, keeper), {} };
 }
 
 QString KdeBackend::limitation() const

@@ -9,6 +9,7 @@
 // a key for any of them.
 
 #include "platform/shared/desktopdelivery.h"
+#include "platform/shared/wayland/selectionkeeper.h"
 
 #include <cstddef>
 
@@ -39,6 +40,9 @@ public:
 private:
     quint32 ownPid;
     QString ownAppId;
+    // Offers the user's clipboard again after each paste, for as long as
+    // the program runs.
+    SelectionKeeper keeper;
 };
 
 class KdeDelivery final : public DesktopDelivery {

@@ -2,6 +2,8 @@
 // A keyboard of our own on the compositor's seat: it types with the keymaps
 // we upload, whatever layout and modifiers the user's keyboard has.
 
+#include "platform/deliveryway.h"
+
 #include <QByteArray>
 #include <chrono>
 #include <cstdint>
@@ -25,9 +27,14 @@ public:
     bool useKeymap(const QByteArray &keymap);
     // One press and release of an XKB keycode of the current keymap.
     void tap(std::uint32_t keycode);
+    // The paste chord on a keymap of its own: the modifiers held, the key
+    // tapped, the modifiers let go. False when the keymap cannot be handed
+    // over.
+    bool pressChord(const PasteChord &chord);
 
 private:
     void key(std::uint32_t keycode, std::uint32_t state);
+    void modifiers(std::uint32_t depressed);
     std::uint32_t now() const;
 
     zwp_virtual_keyboard_v1 *keyboard = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/wayland/waylanddelivery.h"
 
 #include "platform/shared/keypacer.h"
+#include "platform/shared/wayland/datacontrolpaste.h"
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
 #include "platform/wayland/waylandsession.h"
@@ -31,9 +32,10 @@ const QString ConnectionLost = QStringLiteral("connection to the compositor lost
 
 class WaylandDesktopSession final : public DesktopSession {
 public:
-    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const QString &ownAppId_)
+    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const QString &ownAppId_, SelectionKeeper &keeper_)
         : session(std::move(session_))
         , ownAppId(ownAppId_)
+        , keeper(keeper_)
     {
     }
 
@@ -125,7 +127,29 @@ public:
         return { session->roundtrip() ? QString() : ConnectionLost };
     }
 
+    std::unique_ptr<ClipboardPaste> clipboardPaste() override
+    {
+        return DataControlPaste::open(keeper, [this](const PasteChord &chord) { return pressChord(chord); });
+    }
+
 private:
+    // On the keyboard typing would use, which stays until the session ends:
+    // the window may still be reading the paste when the chord is done.
+    StepOutcome pressChord(const PasteChord &chord)
+    {
+        if (!keyboard) {
+            firstKeyboard = !session->seatHasKeyboard;
+            keyboard.emplace(session->keyboards, session->seat);
+            if (firstKeyboard) {
+                session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
+                session->waitFor(ClientsBindKeyboard, [] { return false; });
+            }
+        }
+        if (!keyboard->pressChord(chord))
+            return { QStringLiteral("cannot hand the keymap over") };
+        return { session->roundtrip() ? QString() : ConnectionLost };
+    }
+
     Toplevel *find(WindowId window)
     {
         if (!found || found->id != window) {
@@ -146,6 +170,7 @@ private:
     std::optional<KeyPacer> pacer;
     bool firstKeyboard = false;
     std::optional<VirtualKeyboard> keyboard;
+    SelectionKeeper &keeper;
 };
 
 } // namespace
@@ -162,7 +187,7 @@ OpenedSession WaylandBackend::open()
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
     if (!session->canDeliver())
         return { nullptr, QStringLiteral("the compositor offers no foreign toplevel or virtual keyboard") };
-    return { std::make_unique<WaylandDesktopSession>(std::move(session), ownAppId), {} };
+    return { std::make_unique<WaylandDesktopSession>(std::move(session), ownAppId, keeper), {} };
 }
 
 } // namespace Tavix::Wayland

@@ -6,6 +6,7 @@
 // session opens a connection of its own.
 
 #include "platform/shared/desktopdelivery.h"
+#include "platform/shared/wayland/selectionkeeper.h"
 
 namespace Tavix::Wayland {
 
@@ -17,6 +18,9 @@ public:
 
 private:
     QString ownAppId;
+    // Offers the user's clipboard again after each paste, for as long as
+    // the program runs.
+    SelectionKeeper keeper;
 };
 
 class WaylandDelivery final : public DesktopDelivery {

@@ -1,5 +1,7 @@
 #include "platform/wayland/waylandsession.h"
 
+#include "platform/shared/wayland/compositorlink.h"
+
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -47,15 +49,9 @@ const wl_registry_listener registryListener = { .global = onGlobal, .global_remo
 
 std::unique_ptr<WaylandSession> WaylandSession::connect()
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return nullptr;
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return nullptr;
     std::unique_ptr<WaylandSession> session(new WaylandSession);
-    session->display = display;
-    session->registry = wl_display_get_registry(display);
-    wl_registry_add_listener(session->registry, &registryListener, session.get());
+    if (!linkToCompositor(registryListener, session.get(), session->display, session->registry))
+        return nullptr;
     // The first round trip brings the globals, the second the windows and
     // their titles and states.
     if (!session->roundtrip() || !session->roundtrip())
@@ -65,15 +61,12 @@ std::unique_ptr<WaylandSession> WaylandSession::connect()
 
 WaylandSession::~WaylandSession()
 {
+    if (!display)
+        return; // no compositor answered
     toplevels.reset();
     if (keyboards)
         zwp_virtual_keyboard_manager_v1_destroy(keyboards);
-    if (seat)
-        wl_seat_destroy(seat);
-    if (registry)
-        wl_registry_destroy(registry);
-    wl_display_roundtrip(display);
-    wl_display_disconnect(display);
+    unlinkFromCompositor(display, registry, seat);
 }
 
 bool WaylandSession::lost() const { return wl_display_get_error(display) != 0; }

@@ -52,7 +52,8 @@ deliver_case() {
     kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
     kde_tool ctrl a
     local output
-    output=$(kde_driver deliver "$title" "$@")
+    # Keys, whatever the editor's kind: the layouts are what these cases try.
+    output=$(kde_driver deliver "$title" "$@" --way keys)
     expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$what"
     kde_tool ctrl s
     expect_file "$file" "$expected" "$what"
@@ -170,22 +171,7 @@ e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM TAVIX_DEBUG_DELIVERY=1 
 e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
 kde_windows | grep -qxF $'tavix\t1\tHTML Tavix Tags' || e2e_fail "tavix is not the active native Wayland window: $(kde_windows)"
 ! kde_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
-kde_tool activate "$qt_title"
-kde_tool ctrl a
-kde_tool activate "HTML Tavix Tags"
-kde_tool type "$qt_title"
-# The program asks KWin for the window titles on every key typed into the
-# box; the completion list opens once it has them all.
-sleep 1
-kde_tool key Escape # the completion list
-kde_tool key Tab
-kde_tool key Right # "User Tags"
-kde_tool alt p
-# Saved only once the delivery has ended, which the program tells on
-# standard error, so that the test's own keys stay out of the delivery's.
-e2e_wait_for 120 "the delivery to end" grep -q '^tavix: delivery' "$E2E_DIR/processes.log"
-grep -q '^tavix: delivery done after ' "$E2E_DIR/processes.log" ||
-    e2e_fail "the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log")"
+kde_paste_user_tag "$qt_title"
 kill -0 "$qt_pid" 2>/dev/null || e2e_fail "featherpad lost its connection while the user tag was typed"
 kde_tool ctrl s
 sleep 0.5

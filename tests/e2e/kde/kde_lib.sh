@@ -86,6 +86,29 @@ kde_set_layouts() {
     kde_as_user gdbus emit --session --object-path /Layouts --signal org.kde.keyboard.reloadConfig >/dev/null
 }
 
+# Through the program's own window (started with TAVIX_DEBUG_DELIVERY=1),
+# as a user would: all of the editor with this title selected, the title
+# typed into Document Title, then Alt+P on the tab "User Tags". Returns once
+# the delivery has ended as done, which the program tells on standard
+# error, so that the test's own keys stay out of the delivery's.
+kde_paste_user_tag() {
+    local title=$1
+    kde_tool activate "$title"
+    kde_tool ctrl a
+    kde_tool activate "HTML Tavix Tags"
+    kde_tool type "$title"
+    # The program asks KWin for the window titles on every key typed into
+    # the box; the completion list opens once it has them all.
+    sleep 1
+    kde_tool key Escape # the completion list
+    kde_tool key Tab
+    kde_tool key Right # "User Tags"
+    kde_tool alt p
+    e2e_wait_for 120 "the delivery to end" grep -q '^tavix: delivery' "$E2E_DIR/processes.log"
+    grep -q '^tavix: delivery done after ' "$E2E_DIR/processes.log" ||
+        e2e_fail "the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log")"
+}
+
 kde_windows() { kde_tool windows; }
 # For the report of a failed run (KWin offers no screenshot to a test).
 kde_report_windows() {

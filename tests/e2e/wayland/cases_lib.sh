@@ -42,6 +42,23 @@ expect_file() {
     e2e_log "ok: $what"
 }
 
+# The same, byte for byte, against a file holding the expected text.
+expect_bytes() {
+    local file=$1 expected=$2 what=$3 deadline=$((SECONDS + 15))
+    until cmp -s "$file" "$expected"; do
+        if ((SECONDS >= deadline)); then
+            cmp "$file" "$expected" >&2 || true
+            printf 'expected:\n%s\ngot:\n%s\n' "$(head -c 2000 "$expected")" "$(head -c 2000 "$file")" >&2
+            e2e_fail "$what"
+        fi
+        sleep 0.1
+    done
+    e2e_log "ok: $what"
+}
+
+# A text the program sends, as an editor saves it: each line break one LF.
+saved() { sed -z 's/\r\n/\n/g' | tr '\r' '\n'; }
+
 expect_result() {
     local output=$1 pattern=$2 what=$3
     [[ "$output" =~ $pattern ]] || e2e_fail "$what: driver said: $output"

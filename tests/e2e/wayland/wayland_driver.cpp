@@ -5,23 +5,32 @@
 //   wayland_driver platform
 //   wayland_driver titles
 //   wayland_driver deliver TITLE TEXT [--at TYPED COMMAND] [--stop-at TYPED] [--stop-when PATH]
+//                          [--way keys|paste]
 //   wayland_driver print TEXT
 //   wayland_driver ctrl LETTER
+//   wayland_driver pointer
+//   wayland_driver watch
 //
 // TEXT is --file PATH, --new-html or --table ROWSxCOLUMNS (the Table tab's
 // Build); "print" writes it out as UTF-8.
 // With --at, COMMAND runs through the shell, once, as soon as the backend
 // reports at least TYPED characters arrived, before it types on; with
 // --stop-at, the user asks to stop from then on; with --stop-when, once
-// PATH exists (a paste reports nothing arrived until the end).
+// PATH exists (a paste reports nothing arrived until the end); --way takes
+// that way whatever the window's kind.
 // "ctrl" presses Control and the letter on the active window.
+// "pointer" adds a pointer to the seat and keeps it until killed.
+// "watch" prints the formats of the clipboard, space-separated on one line
+// ("-" when empty), at start and each time it changes, reading nothing of it.
 // "deliver" prints one line: error=N typed=N stopped=0|1 seconds=S detail=...
 // and, first, started=EPOCH_SECONDS on stderr as it calls the backend, then
 // first_key=EPOCH_SECONDS as the backend is about to send its first key.
 
 #include "controlshortcut.h"
+#include "virtualpointer.h"
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
+#include "platform/shared/wayland/datacontrol.h"
 #include "platform/wayland/waylandsession.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
@@ -49,6 +58,11 @@ public:
     {
         return (stopAt >= 0 && lastTyped >= stopAt) || (!stopWhen.isEmpty() && QFile::exists(stopWhen));
     }
+    Tavix::DeliveryWay wayFor(const QString &windowKind) override
+    {
+        return way ? *way : Tavix::DeliveryMonitor::wayFor(windowKind);
+    }
+    std::optional<Tavix::DeliveryWay> way;
     void progressed(qsizetype typed) override
     {
         lastTyped = typed;
@@ -79,7 +93,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: wayland_driver platform | titles | print TEXT | ctrl LETTER | deliver TITLE TEXT [--at TYPED COMMAND] "
-        "[--stop-at TYPED] [--stop-when PATH]\n"
+        "[--stop-at TYPED] [--stop-when PATH] [--way keys|paste] | pointer | watch\n"
         "       TEXT: --file PATH | --new-html | --table ROWSxCOLUMNS\n");
     return 2;
 }
@@ -105,6 +119,29 @@ std::optional<std::pair<QString, qsizetype>> textFrom(const QStringList &args, q
     return std::nullopt;
 }
 
+int watchClipboard()
+{
+    const std::unique_ptr<Tavix::DataControl> control = Tavix::DataControl::connect();
+    if (!control)
+        return 1;
+    QByteArray told;
+    for (;;) {
+        QByteArray line;
+        for (const QByteArray &type : control->types(Tavix::Selection::Clipboard))
+            line += (line.isEmpty() ? "" : " ") + type;
+        if (line.isEmpty())
+            line = "-";
+        if (line != told) {
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            told = line;
+        }
+        std::vector<pollfd> none;
+        if (!control->dispatch(std::chrono::milliseconds(-1), none))
+            return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -126,6 +163,10 @@ int main(int argc, char *argv[])
             return 1;
         return Tavix::Wayland::pressControlShortcut(*session, args[1][0].toLatin1()) ? 0 : 1;
     }
+    if (args[0] == QLatin1String("watch"))
+        return watchClipboard();
+    if (args[0] == QLatin1String("pointer"))
+        return Tavix::Wayland::holdVirtualPointer() ? 0 : 1;
     const std::unique_ptr<Tavix::KeyboardDelivery> delivery = Tavix::createPlatformDelivery();
     if (args[0] == QLatin1String("titles")) {
         for (const QString &title : delivery->windowTitles())
@@ -149,6 +190,7 @@ int main(int argc, char *argv[])
     qsizetype at = 0;
     QByteArray command;
     qsizetype stopAt = -1;
+    std::optional<Tavix::DeliveryWay> way;
     QString stopWhen;
     for (qsizetype option = i; option + 1 < args.size(); option += 2) {
         if (args[option] == QLatin1String("--at") && option + 2 < args.size()) {
@@ -159,12 +201,15 @@ int main(int argc, char *argv[])
             stopAt = args[option + 1].toLongLong();
         } else if (args[option] == QLatin1String("--stop-when")) {
             stopWhen = args[option + 1];
+        } else if (args[option] == QLatin1String("--way") && Tavix::wayNamed(args[option + 1])) {
+            way = Tavix::wayNamed(args[option + 1]);
         } else {
             return usage();
         }
     }
 
     CommandAtProgress monitor(at, command, stopAt, stopWhen);
+    monitor.way = way;
     std::fprintf(stderr, "started=%.6f\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     std::fflush(stderr);
     QElapsedTimer timer;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Delivery by paste inside a headless sway into geany and kate, timed from
+# the call until the editor's saved file holds all of the text (saved with
+# control+s every 50 ms meanwhile, for every way alike):
+#   paste    the backend by the editor's own paste,
+#   wl-copy  wl-copy of the same text, then the same chord (Control+V),
+#   keys     the backend typing it.
+# paste and wl-copy take the 99 x 99 table; keys take minutes over that,
+# so keys and paste are compared on a 20 x 20 table. Each runs BENCH_RUNS
+# times (default 3); prints the medians, wl-copy's over paste (1 or more:
+# paste is as fast) and keys over paste. Asserts nothing.
+#   paste_wayland.sh WAYLAND_DRIVER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tests/e2e/lib.sh"
+source "$here/../../tests/e2e/wayland/sway_lib.sh"
+source "$here/../../tests/e2e/wayland/cases_lib.sh"
+
+E2E_DRIVER=$1
+runs=${BENCH_RUNS:-3}
+e2e_require geany kate wl-copy wtype python3
+e2e_begin
+SWAY_EXTRA_CONFIG="focus_follows_mouse no"
+sway_start
+e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+
+for size in 99x99 20x20; do
+    sway_driver print --table "$size" >"$E2E_DIR/$size.txt"
+    saved <"$E2E_DIR/$size.txt" >"$E2E_DIR/$size.saved"
+done
+[[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR"/*.txt "$E2E_DIR"/*.saved
+
+title_of() { sway_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $2; exit }'; }
+focus_title() {
+    sway_as_user swaymsg "[title=\"^$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$\"] focus" >/dev/null
+}
+now() { date +%s.%N; }
+
+# Seconds from start until the file holds the text; the editor's own last
+# line break on saving counts as arrived.
+until_saved() {
+    local file=$1 expected=$2 start=$3
+    while :; do
+        sway_driver ctrl s
+        if cmp -s <(sed -z 's/\n$//' "$file") <(sed -z 's/\n$//' "$expected"); then
+            python3 -c "import sys; print('%.3f' % ($(now) - $start))"
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+printf '%-6s %-12s %s\n' editor way "seconds (median of $runs)"
+for editor in geany kate; do
+    file="$E2E_DIR/$editor.html"
+    : >"$file"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
+    if [[ $editor == geany ]]; then
+        e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland geany -i "$file"
+    else
+        e2e_spawn "${SWAY_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$file"
+    fi
+    e2e_wait_for 30 "$editor" eval '[[ -n "$(title_of $editor)" ]]'
+    declare -A times=()
+    for ((run = 0; run < runs; run++)); do
+        for way in paste wl-copy paste-20x20 keys-20x20; do
+            size=99x99
+            [[ $way == *-20x20 ]] && size=20x20
+            focus_title "$(title_of "$editor")"
+            sway_driver ctrl a
+            start=$(now)
+            case $way in
+            paste* | keys*)
+                sway_driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way "${way%-20x20}" \
+                    >/dev/null 2>&1
+                ;;
+            wl-copy)
+                # Served until the next offer replaces it: an editor may read it twice.
+                sway_as_user sh -c "wl-copy <'$E2E_DIR/$size.saved'"
+                sway_driver ctrl v
+                ;;
+            esac
+            times[$way]+="$(until_saved "$file" "$E2E_DIR/$size.saved" "$start") "
+        done
+    done
+    for way in paste wl-copy paste-20x20 keys-20x20; do
+        m=$(tr ' ' '\n' <<<"${times[$way]}" | grep . | median)
+        declare "m_$(tr -d -- -x <<<"$way")=$m"
+        printf '%-6s %-12s %s\n' "$editor" "$way" "$m"
+    done
+    python3 -c "print('%-6s wl-copy/paste %.2f (99 x 99)   keys/paste %.2f (20 x 20)' % ('$editor', $m_wlcopy / $m_paste, $m_keys2020 / $m_paste2020))"
+    unset times
+done

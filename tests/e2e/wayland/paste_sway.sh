@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Delivery by paste inside a headless sway, through the program's own
+# window as a user drives it: Document Title typed, buttons clicked, Alt+P
+# on "User Tags". geany (GTK) and kate (Qt) get each text by their own
+# paste, foot (a terminal) by keys; each starts once with its default
+# settings on a fresh home, and every case is saved and compared byte for
+# byte. The user's clipboard (a text, then an image, set by wl-copy) must
+# be back byte for byte after each delivery; a 99 x 99 table and a
+# mebibyte-long tag go into kate whole.
+#   paste_sway.sh WAYLAND_DRIVER TAVIX
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+source "$here/sway_lib.sh"
+source "$here/cases_lib.sh"
+
+E2E_DRIVER=$1
+tavix=$2
+e2e_require geany kate foot wtype wl-copy wl-paste sqlite3 python3 convert
+e2e_begin
+# Clicks move the seat's cursor onto the tool's window; windows that come
+# and go under it (the progress) must not take the focus from the editor.
+SWAY_EXTRA_CONFIG="focus_follows_mouse no"
+sway_start
+
+# The seat gets a pointer (sway's headless seat has none) and a keyboard,
+# kept for the whole run as on a desktop.
+e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" pointer
+e2e_wait_for 10 "the seat's pointer" eval 'sway_as_user swaymsg -t get_seats -r | grep -q "\"pointer\""'
+e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+press() { sway_as_user wtype "$@"; }
+
+user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
+title_of() { sway_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $2; exit }'; }
+
+user_tag=$'<ul class="menu">\n  <li><a href="#top">Grüße — 日本 (top)</a></li>\n  <li>[x] {y} \'z\' &amp; done</li>\n</ul>'
+printf '%s' "$user_tag" >"$E2E_DIR/tag.txt"
+cases_start_tavix "$tavix" \
+    "INSERT INTO UserHTML (Name, TagText) VALUES ('Menu', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
+
+geany_file="$E2E_DIR/geany.html"
+kate_file="$E2E_DIR/kate.html"
+foot_file="$E2E_DIR/foot.txt"
+user_file "$geany_file"
+user_file "$kate_file"
+e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland geany -i "$geany_file"
+e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
+e2e_spawn "${SWAY_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
+e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
+sway_start_foot "Tavix foot" "$foot_file"
+geany_title=$(title_of geany)
+kate_title=$(title_of kate)
+
+# Where the tool's client area starts on the screen: below its menu bar,
+# as on X11 (lib.sh's twips), in sway's layout coordinates.
+read -r TAVIX_CLIENT_X TAVIX_CLIENT_Y < <(sway_as_user swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "tavix":
+        r, w = node["rect"], node["window_rect"]
+        print(r["x"] + w["x"], r["y"] + w["y"] + w["height"] - '"$((E2E_CLIENT_HEIGHT_TWIPS / E2E_TWIPS_PER_PIXEL))"')
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))')
+e2e_click_pixel() {
+    sway_as_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null
+    sway_as_user swaymsg seat seat0 cursor press button1 >/dev/null
+    sway_as_user swaymsg seat seat0 cursor release button1 >/dev/null
+}
+tavix_fill() {
+    local text=$1
+    shift
+    "$@"
+    press -M ctrl a -m ctrl -k BackSpace
+    [[ -z "$text" ]] || press "$text"
+}
+
+# Every change of the clipboard, as the formats it is offered in: ours
+# carry the word to clipboard managers, the user's do not. Nothing of the
+# contents is read, which would count as the editor's reading.
+clip_log="$E2E_DIR/clipboard.log"
+sway_as_user sh -c "env -u QT_QPA_PLATFORM '$E2E_DRIVER' watch >'$clip_log'" &
+E2E_PIDS+=($!)
+e2e_wait_for 10 "the clipboard watch" test -s "$clip_log"
+offers_made() { grep -c 'x-kde-passwordManagerHint' "$clip_log" || true; }
+
+# A delivery by paste has ended once the clipboard has held one more offer
+# of ours and is the user's again.
+wait_pasted() {
+    local offers=$1
+    local deadline=$((SECONDS + 30))
+    until (($(offers_made) >= offers)) && ! tail -n1 "$clip_log" | grep -q x-kde-passwordManagerHint; do
+        ((SECONDS < deadline)) || e2e_fail "no offer made, or the clipboard not the user's again; windows: $(sway_windows | cut -f2 | tr '\n' '|')"
+        sleep 0.1
+    done
+}
+
+focus_title() {
+    sway_as_user swaymsg "[title=\"^$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$\"] focus" >/dev/null
+}
+
+# The user's clipboard, byte for byte and format by format.
+clipboard_is() {
+    local type=$1 file=$2
+    sway_as_user wl-paste -n -t "$type" >"$E2E_DIR/clip.out" 2>/dev/null && cmp -s "$E2E_DIR/clip.out" "$file"
+}
+expect_clipboard() {
+    local type=$1 file=$2 what=$3
+    clipboard_is "$type" "$file" || e2e_fail "$what: the clipboard's $type is not what the user had"
+    e2e_log "ok: $what"
+}
+
+# The texts as the editors save them, every byte.
+printf '<h1></h1>' >"$E2E_DIR/h1.txt"
+printf '%s' "$(<"$here/../../golden/new-html.txt")" >"$E2E_DIR/new-html.txt" # the file adds a last LF
+sway_driver print --table 3x3 | saved | sed '1a <caption align=center>Plan</caption>' >"$E2E_DIR/plan.txt"
+# geany and kate, as they come, end the files they save with a line break.
+saved_by() {
+    cat
+    if [[ $1 != foot && -n "$(tail -c1 "$expected")" ]]; then echo; fi
+}
+# case name | what the user does | file holding the text the editor must hold afterwards
+CASES=(
+    "H1|on_tags tavix_click_button 840 1260 675|h1.txt"
+    "New HTML|on_tags tavix_click_button 5100 3060 1275|new-html.txt"
+    "3 x 3 table, caption Plan|tavix_build_table 3 3 Plan 0|plan.txt"
+    "user tag|paste_user_tag|tag.txt"
+)
+on_tags() { tavix_show_tab 0; "$@"; }
+paste_user_tag() { tavix_show_tab 1; press -M alt p -m alt; }
+
+# The user's clipboard holds a text, then (from the second editor on) an
+# image; both come back after each delivery.
+printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
+convert -size 8x8 xc:red "$E2E_DIR/user.png"
+[[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/user.txt" "$E2E_DIR/user.png"
+
+started=$SECONDS
+offers=$(offers_made)
+for editor in geany kate foot; do
+    case $editor in
+    geany) title=$geany_title file=$geany_file ;;
+    kate) title=$kate_title file=$kate_file ;;
+    foot) title="Tavix foot" file=$foot_file ;;
+    esac
+    if [[ $editor == geany ]]; then
+        sway_as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
+        clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
+    else
+        sway_as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
+        clip_type=image/png clip_file=$E2E_DIR/user.png
+    fi
+    e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
+    focus_tavix
+    tavix_set_title "$title"
+    press -k Escape # the completion list
+    for row in "${CASES[@]}"; do
+        IFS='|' read -r name action _ <<<"$row"
+        expected=$E2E_DIR/${row#*|*|}
+        what="$name into $editor"
+        if [[ $editor == foot ]]; then
+            user_file "$file"
+        else
+            # All selected, for the paste to replace: the title stays
+            # the one typed into Document Title (no mark of a change).
+            focus_title "$title"
+            press -M ctrl a -m ctrl
+        fi
+        focus_tavix
+        # shellcheck disable=SC2086 # the action is a command and its arguments
+        $action
+        if [[ $editor != foot ]]; then
+            offers=$((offers + 1))
+            wait_pasted "$offers"
+        fi
+        [[ $editor == foot ]] || sway_driver ctrl s
+        saved_by "$editor" <"$expected" >"$E2E_DIR/expected.txt"
+        expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
+        expect_clipboard "$clip_type" "$clip_file" "the clipboard after $what"
+    done
+done
+e2e_log "the window's cases took $((SECONDS - started)) s"
+
+# Long texts into kate whole, through the backend as the program calls it.
+sway_driver print --table 99x99 | saved >"$E2E_DIR/t99.txt"
+# A mebibyte of the user tag, numbered line by line, whole lines only.
+python3 - "$E2E_DIR/tag.txt" "$E2E_DIR/mib.txt" <<'PY'
+import sys
+tag = open(sys.argv[1], encoding="utf-8").read()
+out, size, n = [], 0, 0
+while size < 1 << 20:
+    n += 1
+    piece = "<!-- %d -->\n%s\n" % (n, tag)
+    out.append(piece)
+    size += len(piece.encode())
+open(sys.argv[2], "w", encoding="utf-8").write("".join(out))
+PY
+kate_title=$(title_of kate)
+for text in t99 mib; do
+    focus_title "$kate_title"
+    press -M ctrl a -m ctrl
+    output=$(sway_driver deliver "$kate_title" --file "$E2E_DIR/$text.txt")
+    expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$text into kate"
+    sway_driver ctrl s
+    expect_bytes "$kate_file" "$E2E_DIR/$text.txt" "$text ($(wc -c <"$E2E_DIR/$text.txt") bytes) into kate"
+done
+echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back"
