@@ -147,6 +147,9 @@ private slots:
     void findsWindowsUnderWindowManager_data();
     void findsWindowsUnderWindowManager();
     void refusesWhenNoWindowMatches();
+    // Before the long texts: openbox takes a while to manage new windows
+    // after them.
+    void tellsWindowKinds();
     void typesExactly_data();
     void typesExactly();
     void refusesControlCharacters();
@@ -169,7 +172,6 @@ private slots:
     void grabbedKeysAreNotLent_data();
     void grabbedKeysAreNotLent();
     void listsWindowTitles();
-    void tellsWindowKinds();
     void errorsStayWithTheirConnection();
     void listsTitlesWhileDeliveringOnAnotherThread();
 
