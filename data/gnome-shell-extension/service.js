@@ -423,6 +423,12 @@ var Typist = class {
             this._tapCapsLock();
         this._capsWasOn = false;
         this._userChangedLayout = false;
+        // The keymap is compiled; the file was only its way in.
+        try {
+            this._m.Gio.File.new_for_path(this._layoutPath).delete(null);
+        } catch (e) {
+            // not there: nothing to remove
+        }
     }
 
     _press(strokes) {

@@ -191,6 +191,10 @@ if [[ $(id -u) == 0 ]]; then
     e2e_log "ok: another user is refused"
 fi
 
+# The layout the extension typed through is gone with the keymap.
+[[ ! -e "$XDG_CONFIG_HOME/xkb/symbols/tavix" ]] || e2e_fail "the extension left its layout file behind"
+e2e_log "ok: no layout file left behind"
+
 # With the extension disabled, every delivery says how to enable it.
 gnome_set org.gnome.shell enabled-extensions "[]"
 e2e_wait_for 10 "the extension to go" eval "! gnome_call ListWindows"
