@@ -44,7 +44,7 @@ e2e_fail() {
 # that saves the screen into the PNG file it is given; both bound their
 # commands' time, since a stuck server may be why the run failed). Once a
 # run: a failure inside $(...) reports from there, the exit not again.
-E2E_REPORTERS=()
+E2E_REPORTERS=(e2e_report_tool_state)
 E2E_SCREENSHOT_TO=""
 e2e_report_failure() {
     [[ -n "$E2E_DIR" && -d "$E2E_DIR" && ! -e "$E2E_DIR/.reported" ]] || return 0
@@ -77,6 +77,23 @@ e2e_report_failure() {
     } >&2
     set -e
     eval "$on_error"
+}
+
+# Where the tool is: a tool that hangs shows each thread's stack (gdb),
+# one that is gone says so; either tells a window that never opened from
+# a test that looked in the wrong place.
+e2e_report_tool_state() {
+    [[ -n "$TAVIX_PID" ]] || { echo "the tool was not started"; return; }
+    local pid child
+    # A tool started through a wrapper (runuser, env) runs as its child.
+    child=$(pgrep -n -P "$TAVIX_PID" 2>/dev/null || true)
+    kill -0 "$TAVIX_PID" 2>/dev/null || { echo "the tool (pid $TAVIX_PID) has exited"; return; }
+    for pid in "$TAVIX_PID" $child; do
+        echo "pid $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-200), state $(awk '/^State/ { print $2 $3 }' "/proc/$pid/status" 2>/dev/null)"
+        command -v gdb >/dev/null || continue
+        # The main thread first: the report keeps only its first lines.
+        timeout 60 gdb -p "$pid" -batch -nx -ex 'bt 16' -ex 'thread apply all bt 5' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-160
+    done
 }
 
 # The X server's windows, and which has the focus.
