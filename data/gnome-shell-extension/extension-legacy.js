@@ -2,16 +2,21 @@
 
 /* exported init */
 
-const {Clutter, Gio, GLib, GObject, Meta, Shell} = imports.gi;
+const {Clutter, Gio, GLib, GnomeDesktop, GObject, Meta, Shell} = imports.gi;
 const ExtensionUtils = imports.misc.extensionUtils;
 const KeyboardManager = imports.misc.keyboardManager;
 const Main = imports.ui.main;
 
-const {TavixService} = ExtensionUtils.getCurrentExtension().imports.service;
+const Me = ExtensionUtils.getCurrentExtension();
+const {TavixService} = Me.imports.service;
+const {Typist} = Me.imports.typist;
+const {Paster} = Me.imports.paster;
 
 class TavixExtension {
     enable() {
-        this._service = new TavixService({Clutter, Gio, GLib, GObject, Meta, Shell, Main, KeyboardManager});
+        this._service = new TavixService({
+            Clutter, Gio, GLib, GnomeDesktop, GObject, Meta, Shell, Main, KeyboardManager, Typist, Paster,
+        });
         this._service.enable();
     }
 

@@ -3,6 +3,7 @@
 import Clutter from 'gi://Clutter';
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
+import GnomeDesktop from 'gi://GnomeDesktop';
 import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
@@ -11,10 +12,14 @@ import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 import {TavixService} from './service.js';
+import {Typist} from './typist.js';
+import {Paster} from './paster.js';
 
 export default class TavixExtension extends Extension {
     enable() {
-        this._service = new TavixService({Clutter, Gio, GLib, GObject, Meta, Shell, Main, KeyboardManager});
+        this._service = new TavixService({
+            Clutter, Gio, GLib, GnomeDesktop, GObject, Meta, Shell, Main, KeyboardManager, Typist, Paster,
+        });
         this._service.enable();
     }
 

@@ -43,8 +43,10 @@ std::optional<std::vector<ShellWindow>> GnomeShellBridge::listWindows()
     rows.beginArray();
     while (!rows.atEnd()) {
         ShellWindow window;
+        // The row's last field, whether the window has the focus, is left
+        // unread: the focus is asked for when it matters (FocusedWindow).
         rows.beginStructure();
-        rows >> window.id >> window.title >> window.appId >> window.pid >> window.focused;
+        rows >> window.id >> window.title >> window.appId >> window.pid;
         rows.endStructure();
         windows.push_back(window);
     }

@@ -18,7 +18,6 @@ struct ShellWindow {
     QString title;
     QString appId;
     quint32 pid = 0;
-    bool focused = false;
 };
 
 class GnomeShellBridge {

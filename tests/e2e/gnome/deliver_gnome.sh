@@ -14,7 +14,7 @@ source "$here/gnome_lib.sh"
 driver=$1
 tavix=$2
 extension=$3
-e2e_require foot sqlite3 python3
+e2e_require foot sqlite3 python3 bwrap
 e2e_begin
 gnome_start "$extension"
 
@@ -97,6 +97,12 @@ printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 deliver_and_check "H1" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
 output_of html new_html_saved
 deliver_and_check "New HTML skeleton" "$html" "$title" --new-html
+
+# U+10FFFD is a character like any other: nothing of the extension's own
+# may stand for it.
+plane16=$'<p>\U10FFFD x\U10FFFD\U10FFFD</p>'
+printf '%s' "$plane16" >"$E2E_DIR/plane16.txt"
+deliver_and_check "a text holding U+10FFFD" "$plane16" "$title" --file "$E2E_DIR/plane16.txt"
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
 output_of unicode_saved as_saved "$unicode_tag"
@@ -190,6 +196,53 @@ if [[ $(id -u) == 0 ]]; then
         --method io.github.tavix.Shell1.ListWindows >/dev/null 2>&1 || e2e_fail "another user may use the extension"
     e2e_log "ok: another user is refused"
 fi
+
+# The extension is served on a connection of its own, which owns our name
+# and nothing else: a sandbox allowed to talk to one of gnome-shell's names
+# does not reach it at gnome-shell's unique name.
+bus_call() { gnome_as_user gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method "org.freedesktop.DBus.$1" "${@:2}" | sed -E "s/^\('(.*)',\)$/\1/"; }
+shell_name=$(bus_call GetNameOwner org.gnome.Shell)
+our_name=$(bus_call GetNameOwner io.github.tavix.Shell)
+[[ $shell_name == :* && $our_name == :* && $shell_name != "$our_name" ]] \
+    || e2e_fail "the extension shares gnome-shell's connection: $shell_name, $our_name"
+if reply=$(gnome_as_user gdbus call --session --dest "$shell_name" --object-path /io/github/tavix/Shell \
+    --method io.github.tavix.Shell1.ListWindows 2>&1); then
+    e2e_fail "the extension answers at gnome-shell's unique name $shell_name: $reply"
+fi
+for name in $(gnome_as_user gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.ListNames | grep -oE "'[^':]+'" | tr -d "'"); do
+    [[ $name == io.github.tavix.Shell || $(bus_call GetNameOwner "$name") != "$our_name" ]] \
+        || e2e_fail "the extension's connection owns $name too"
+done
+e2e_log "ok: the extension has a connection of its own, not reachable at gnome-shell's name"
+
+# A program inside a sandbox is refused, saying why; the same call from the
+# same sandbox without Flatpak's mark is served, and so is the tool after.
+printf '[Application]\nname=org.example.Sandboxed\n' >"$E2E_DIR/flatpak-info"
+sandboxed() {
+    local mark=()
+    [[ $1 == flatpak ]] && mark=(--ro-bind "$E2E_DIR/flatpak-info" /.flatpak-info)
+    gnome_as_user bwrap --ro-bind /usr /usr --symlink usr/bin /bin --symlink usr/lib /lib --symlink usr/lib64 /lib64 \
+        --proc /proc --dev /dev --ro-bind "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR" "${mark[@]}" -- \
+        gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell \
+        --timeout 30 --method "io.github.tavix.Shell1.${@:2}" 2>&1
+}
+reply=$(sandboxed plain ListWindows) || e2e_fail "a caller in a sandbox without a mark is refused: $reply"
+[[ $reply == *"'$title'"* ]] || e2e_fail "the unmarked sandbox got no window list: $reply"
+if reply=$(sandboxed flatpak ListWindows); then
+    e2e_fail "a caller in a Flatpak sandbox got the window list: $reply"
+fi
+[[ $reply == *io.github.tavix.Shell.Error.Sandboxed*Flatpak* ]] || e2e_fail "the refusal does not say why: $reply"
+clear_target
+gnome_call Activate "$(gnome_window_id "$title")" >/dev/null
+if reply=$(sandboxed flatpak TypeText "'sandboxed'"); then
+    e2e_fail "a caller in a Flatpak sandbox may type: $reply"
+fi
+sleep 0.5
+[[ ! -s "$target" ]] || e2e_fail "a sandboxed caller's keys arrived: $(cat "$target")"
+e2e_log "ok: a caller in a Flatpak sandbox is refused: $reply"
+deliver_and_check "H1 after a sandboxed caller was refused" '<h1></h1>' "$title" --file "$E2E_DIR/h1.txt"
 
 # The layout the extension typed through is gone with the keymap.
 [[ ! -e "$XDG_CONFIG_HOME/xkb/symbols/tavix" ]] || e2e_fail "the extension left its layout file behind"
