@@ -196,13 +196,15 @@ for editor in geany kate konsole; do
             continue
         fi
         wait_delivered "$before" "$what"
-        ! kde_has_title "Tag Error" || e2e_fail "$what: a Tag Error box opened"
         [[ $editor == konsole ]] || kde_tool ctrl s
         expected_for "$editor" "$E2E_DIR/$text" >"$E2E_DIR/expected.txt"
         expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
         e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
         e2e_log "ok: the user's clipboard is back after $what"
     done
+    # Asked once an editor: each question to KWin's scripting costs a
+    # second on a busy machine.
+    ! kde_has_title "Tag Error" || e2e_fail "$editor: a Tag Error box opened"
     kde_tool activate "HTML Tavix Tags"
     step_back_to_title
 done
