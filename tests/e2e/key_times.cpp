@@ -1,12 +1,15 @@
 // Prints, as they happen, the X server's time (ms) of every key press and
 // mouse button release on the display, one per line: "TIME key KEYCODE" or
-// "TIME button BUTTON". Raw input events reach us whichever window has the
-// focus, so end-to-end tests can see when each key of a delivery was sent.
+// "TIME button BUTTON", and with a window id as argument also each time the
+// focus comes into that window: "TIME focus 0". Raw input events reach us
+// whichever window has the focus, so end-to-end tests can see when each key
+// of a delivery was sent, and how long after the window took the focus.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <cstdio>
+#include <cstdlib>
 
-int main()
+int main(int argc, char **argv)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
@@ -20,6 +23,12 @@ int main()
     XISetMask(bits, XI_RawButtonRelease);
     XIEventMask mask { XIAllMasterDevices, sizeof bits, bits };
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    if (argc > 1) {
+        unsigned char focusBits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(focusBits, XI_FocusIn);
+        XIEventMask focusMask { XIAllMasterDevices, sizeof focusBits, focusBits };
+        XISelectEvents(display, Window(std::strtoul(argv[1], nullptr, 0)), &focusMask, 1);
+    }
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -29,8 +38,12 @@ int main()
         XGenericEventCookie *cookie = &ev.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
             continue;
-        const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
-        std::printf("%lu %s %d\n", raw->time, cookie->evtype == XI_RawKeyPress ? "key" : "button", raw->detail);
+        if (cookie->evtype == XI_FocusIn) {
+            std::printf("%lu focus 0\n", static_cast<const XIFocusInEvent *>(cookie->data)->time);
+        } else {
+            const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
+            std::printf("%lu %s %d\n", raw->time, cookie->evtype == XI_RawKeyPress ? "key" : "button", raw->detail);
+        }
         std::fflush(stdout);
         XFreeEventData(display, cookie);
     }

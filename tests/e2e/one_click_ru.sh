@@ -7,9 +7,11 @@
 # saw the title come out garbled: typed once on ru, again on us, and the
 # layout set back to ru before the click.
 # Checked: the tag arrived exactly once, the tool told of exactly one
-# delivery, and no key of it waited more than 0.5 s after the click's
-# release or the key before (the X server's own times of the raw input
-# events, as key_times prints them).
+# delivery, and no key of it waited more than 0.5 s after the editor took
+# the focus or after the key before (the X server's own times of the raw
+# input events and of the focus, as key_times prints them). How long the
+# window manager and the editor take to move the focus is theirs, and grows
+# with the machine's load: it is printed, not checked.
 # Usage: one_click_ru.sh path/to/tavix path/to/key_times
 source "$(dirname "$0")/lib.sh"
 
@@ -45,7 +47,7 @@ setxkbmap ru
 tavix_show_tab 1
 
 times="$E2E_DIR/key-times.txt"
-"$key_times" >"$times" 2>>"$E2E_DIR/processes.log" &
+"$key_times" "$EDITOR_WID" >"$times" 2>>"$E2E_DIR/processes.log" &
 E2E_PIDS+=("$!")
 e2e_wait_for 10 "key_times to listen" grep -qx ready "$times"
 tavix_click_user_tags 1320 2640
@@ -54,16 +56,22 @@ e2e_window_exists "Tag Error" && e2e_fail "the tool reported a delivery error"
 kill "$(e2e_last_pid)"
 
 deliveries=$(grep -c '^tavix: delivery done after' "$E2E_DIR/processes.log" || true)
-# From the click's release on: every key press, and the longest wait for one.
-silences=$(awk '$2 == "button" { started = 1; last = $1; next }
-    started && $2 == "key" { keys++; if ($1 - last > longest) longest = $1 - last; last = $1 }
-    END { printf "%d %d", keys, longest }' "$times")
-read -r keys longest <<<"$silences"
-e2e_log "$deliveries delivery(ies); $keys key presses after the click, the longest wait ${longest} ms"
+# After the click's release: when the editor took the focus, every key press
+# from then on, and the longest wait for one. A key before the focus came
+# would have gone elsewhere.
+silences=$(awk '$2 == "button" { clicked = $1; next }
+    clicked && !focused && $2 == "focus" { focused = $1; last = $1; next }
+    clicked && $2 == "key" { if (!focused) early++; keys++; if ($1 - last > longest) longest = $1 - last; last = $1 }
+    END { printf "%d %d %d %d", keys, early, longest, focused ? focused - clicked : -1 }' "$times")
+read -r keys early longest activation <<<"$silences"
+e2e_log "$deliveries delivery(ies); the editor took the focus ${activation} ms after the click;" \
+    "then $keys key presses, the longest wait ${longest} ms"
 
 setxkbmap us # the harness's own Ctrl+S needs an s
 e2e_read_editor mousepad "$file" 0
 e2e_expect_file "$file" "$TAG" "the tag did not arrive exactly once"
 ((deliveries == 1)) || e2e_fail "one click made $deliveries deliveries"
+((activation >= 0)) || e2e_fail "the editor never took the focus after the click (key times: $(tr '\n' ' ' <"$times"))"
+((early == 0)) || e2e_fail "$early key(s) went out before the editor had the focus"
 ((longest <= LONGEST_SILENCE_MS)) || e2e_fail "a key of the tag waited ${longest} ms (key times: $(tr '\n' ' ' <"$times"))"
-echo "PASS: one click, one delivery of the tag; the longest wait for a key was ${longest} ms"
+echo "PASS: one click, one delivery of the tag; the longest wait for a key was ${longest} ms after the editor took the focus (${activation} ms after the click)"
