@@ -1,7 +1,7 @@
 // Prints, as they happen, the X server's time (ms) of every key press and
 // mouse button release on the display, one per line: "TIME key KEYCODE" or
 // "TIME button BUTTON", and with a window id as argument also each time the
-// focus comes into that window: "TIME focus 0". Raw input events reach us
+// focus moves into that window: "TIME focus DETAIL". Raw input events reach us
 // whichever window has the focus, so end-to-end tests can see when each key
 // of a delivery was sent, and how long after the window took the focus.
 #include <X11/Xlib.h>
@@ -39,7 +39,12 @@ int main(int argc, char **argv)
         if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
             continue;
         if (cookie->evtype == XI_FocusIn) {
-            std::printf("%lu focus 0\n", static_cast<const XIFocusInEvent *>(cookie->data)->time);
+            // A focus that moved into the window (a window manager may hold
+            // a grab meanwhile), not one a grab lent or the pointer passed.
+            const auto *focus = static_cast<const XIFocusInEvent *>(cookie->data);
+            if ((focus->mode == XINotifyNormal || focus->mode == XINotifyWhileGrabbed)
+                && focus->detail != XINotifyPointer)
+                std::printf("%lu focus %d\n", focus->time, focus->detail);
         } else {
             const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
             std::printf("%lu %s %d\n", raw->time, cookie->evtype == XI_RawKeyPress ? "key" : "button", raw->detail);

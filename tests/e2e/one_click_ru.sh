@@ -56,11 +56,11 @@ e2e_window_exists "Tag Error" && e2e_fail "the tool reported a delivery error"
 kill "$(e2e_last_pid)"
 
 deliveries=$(grep -c '^tavix: delivery done after' "$E2E_DIR/processes.log" || true)
-# After the click's release: when the editor took the focus, every key press
-# from then on, and the longest wait for one. A key before the focus came
-# would have gone elsewhere.
-silences=$(awk '$2 == "button" { clicked = $1; next }
-    clicked && !focused && $2 == "focus" { focused = $1; last = $1; next }
+# After the click's release: when the editor last took the focus before the
+# first key, every key press from then on, and the longest wait for one. A
+# key before the focus came would have gone elsewhere.
+silences=$(awk '$2 == "button" && !keys { clicked = $1; next }
+    clicked && !keys && $2 == "focus" { focused = $1; last = $1; next }
     clicked && $2 == "key" { if (!focused) early++; keys++; if ($1 - last > longest) longest = $1 - last; last = $1 }
     END { printf "%d %d %d %d", keys, early, longest, focused ? focused - clicked : -1 }' "$times")
 read -r keys early longest activation <<<"$silences"
