@@ -3,13 +3,12 @@
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
 #include "platform/shared/keypacer.h"
+#include "platform/shared/pollwait.h"
 #include "platform/shared/sessiondesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QStringList>
-#include <QThread>
 #include <optional>
 
 namespace Tavix::Gnome {
@@ -17,7 +16,7 @@ namespace Tavix::Gnome {
 namespace {
 
 constexpr char ServiceName[] = "io.github.tavix.Shell";
-constexpr int FocusPollMs = 10;
+constexpr std::chrono::milliseconds FocusPoll(10);
 // Keys per call: each call returns once the shell has handed them on, so
 // this is how far Stop and a moved focus can lag behind.
 constexpr qsizetype KeysPerBatch = 400;
@@ -94,9 +93,8 @@ private:
 
 class GnomeSession final : public DesktopSession {
 public:
-    GnomeSession(quint32 ownPid_, const QString &ownAppId_)
-        : ownPid(ownPid_)
-        , ownAppId(ownAppId_)
+    explicit GnomeSession(const OwnProgram &own_)
+        : own(own_)
     {
     }
     // The user's keymap goes back however the delivery ends.
@@ -117,7 +115,7 @@ public:
             return list;
         }
         for (const ShellWindow &window : *windows)
-            if (window.pid != ownPid && window.appId != ownAppId)
+            if (!own.owns(window.pid, window.appId))
                 list.windows.push_back({ window.id, window.title, true, window.appId });
         return list;
     }
@@ -126,13 +124,9 @@ public:
     {
         if (shell.focusedWindow() != window && !shell.activate(window) && !shell.lastError().isEmpty())
             return { shell.lastError() };
-        QDeadlineTimer deadline(limit);
-        while (shell.focusedWindow() != window) {
-            if (deadline.hasExpired())
-                return { QStringLiteral("the window did not take the focus") };
-            QThread::msleep(FocusPollMs);
-        }
-        return {};
+        if (pollUntil(limit, FocusPoll, [&] { return shell.focusedWindow() == window; }))
+            return {};
+        return { QStringLiteral("the window did not take the focus") };
     }
 
     StepOutcome checkFocus(WindowId window) override
@@ -184,8 +178,7 @@ public:
 
 private:
     GnomeShellBridge shell;
-    quint32 ownPid;
-    QString ownAppId;
+    const OwnProgram &own;
     QString text;
     bool typing = false;
     std::optional<KeyPacer> pacer;
@@ -204,9 +197,8 @@ QString extensionMissingText()
         .arg(QLatin1String(ExtensionUuid));
 }
 
-GnomeBackend::GnomeBackend(quint32 ownPid_, QString ownAppId_)
-    : ownPid(ownPid_)
-    , ownAppId(std::move(ownAppId_))
+GnomeBackend::GnomeBackend(OwnProgram own_)
+    : own(std::move(own_))
 {
 }
 
@@ -214,7 +206,7 @@ OpenedSession GnomeBackend::open()
 {
     if (!extensionAnswers())
         return { nullptr, extensionMissingText() };
-    return { std::make_unique<GnomeSession>(ownPid, ownAppId), {} };
+    return { std::make_unique<GnomeSession>(own), {} };
 }
 
 QString GnomeBackend::limitation() const { return extensionAnswers() ? QString() : extensionMissingText(); }

@@ -35,6 +35,17 @@ struct DesktopWindow {
     QString kind;
 };
 
+// This program, whose windows are never targets: known by its process, or
+// by its app id, which names its desktop entry too.
+struct OwnProgram {
+    qint64 pid = 0;
+    QString appId;
+    bool owns(qint64 windowPid, const QString &windowAppId) const
+    {
+        return (pid != 0 && windowPid == pid) || windowAppId == appId;
+    }
+};
+
 // How a step went: done, or failed with a few words why (the result's detail).
 struct StepOutcome {
     StepOutcome() = default;

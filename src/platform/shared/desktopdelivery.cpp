@@ -1,11 +1,11 @@
 #include "platform/shared/desktopdelivery.h"
 
 #include "platform/shared/keyinput.h"
+#include "platform/shared/pollwait.h"
 #include "platform/shared/titlematch.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace Tavix {
 
@@ -35,13 +35,7 @@ constexpr std::chrono::milliseconds StopAfterFocusGrace(500);
 
 bool stopFollows(const StopProbe &stop)
 {
-    const auto deadline = std::chrono::steady_clock::now() + StopAfterFocusGrace;
-    while (!stop()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return pollUntil(StopAfterFocusGrace, std::chrono::milliseconds(10), stop);
 }
 
 // The window a delivery to this title goes to, or null; lastTarget is the

@@ -32,9 +32,9 @@ const QString ConnectionLost = QStringLiteral("connection to the compositor lost
 
 class WaylandDesktopSession final : public DesktopSession {
 public:
-    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const QString &ownAppId_, SelectionKeeper &keeper_)
+    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const OwnProgram &own_, SelectionKeeper &keeper_)
         : session(std::move(session_))
-        , ownAppId(ownAppId_)
+        , own(own_)
         , keeper(keeper_)
     {
     }
@@ -43,7 +43,7 @@ public:
     {
         WindowList list;
         for (const Toplevel *toplevel : session->toplevels->byUse())
-            if (toplevel->appId != ownAppId)
+            if (!own.owns(0, toplevel->appId))
                 list.windows.push_back({ toplevel->id, toplevel->title, true, toplevel->appId });
         return list;
     }
@@ -162,7 +162,7 @@ private:
     }
 
     std::unique_ptr<WaylandSession> session;
-    QString ownAppId;
+    const OwnProgram &own;
     Toplevel *found = nullptr; // the window last looked for; closed ones stay listed
     TypingPlan plan;
     std::size_t partIndex = 0;
@@ -175,8 +175,8 @@ private:
 
 } // namespace
 
-WaylandBackend::WaylandBackend(QString ownAppId_)
-    : ownAppId(std::move(ownAppId_))
+WaylandBackend::WaylandBackend(OwnProgram own_)
+    : own(std::move(own_))
 {
 }
 
@@ -187,7 +187,7 @@ OpenedSession WaylandBackend::open()
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
     if (!session->canDeliver())
         return { nullptr, QStringLiteral("the compositor offers no foreign toplevel or virtual keyboard") };
-    return { std::make_unique<WaylandDesktopSession>(std::move(session), ownAppId, keeper), {} };
+    return { std::make_unique<WaylandDesktopSession>(std::move(session), own, keeper), {} };
 }
 
 } // namespace Tavix::Wayland

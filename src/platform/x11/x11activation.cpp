@@ -2,9 +2,9 @@
 
 #include "platform/x11/x11events.h"
 #include "platform/x11/x11properties.h"
+#include "platform/shared/pollwait.h"
 
 #include <X11/Xatom.h>
-#include <thread>
 
 namespace Tavix::X11 {
 
@@ -84,14 +84,8 @@ bool FocusCheck::focusIsInTarget()
 
 bool FocusCheck::waitForFocus(std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (focusIsInTarget())
-            return true;
-        if (connection.lost() || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto settled = [this] { return focusIsInTarget() || connection.lost(); };
+    return pollUntil(limit, std::chrono::milliseconds(5), settled) && !connection.lost();
 }
 
 Time currentServerTime(X11Connection &connection, Window helper)

@@ -33,14 +33,6 @@ private:
     std::shared_ptr<ClipboardKeeper> keeper;
 };
 
-class X11Delivery final : public DesktopDelivery {
-public:
-    X11Delivery()
-        : DesktopDelivery(std::make_unique<X11Backend>())
-    {
-    }
-};
-
 // The X windows of this application's own top-level widgets, never targets.
 std::vector<unsigned long> ownTopLevelWindows();
 
