@@ -123,17 +123,19 @@ public:
     StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
     {
         if (shell.focusedWindow() != window && !shell.activate(window) && !shell.lastError().isEmpty())
-            return { shell.lastError() };
+            return { StepError::Desktop, shell.lastError() };
         if (pollUntil(limit, FocusPoll, [&] { return shell.focusedWindow() == window; }))
             return {};
-        return { QStringLiteral("the window did not take the focus") };
+        return { StepError::NoFocus, QStringLiteral("the window did not take the focus") };
     }
 
     StepOutcome checkFocus(WindowId window) override
     {
         if (shell.focusedWindow() == window)
             return {};
-        return { shell.lastError().isEmpty() ? QStringLiteral("the window lost the focus") : shell.lastError() };
+        if (!shell.lastError().isEmpty())
+            return { StepError::Desktop, shell.lastError() };
+        return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
     }
 
     // The shell is the compositor: its clients' backlog tells how far the
@@ -158,7 +160,7 @@ public:
     {
         if (shell.typeBatch(shellKeys(batch.text)))
             return {};
-        return { shell.lastError() };
+        return { StepError::Desktop, shell.lastError() };
     }
 
     StepOutcome endTyping() override
@@ -166,7 +168,7 @@ public:
         typing = false;
         if (shell.restoreKeyboard())
             return {};
-        return { shell.lastError() };
+        return { StepError::Desktop, shell.lastError() };
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override

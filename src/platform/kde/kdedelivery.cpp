@@ -42,7 +42,8 @@ constexpr std::chrono::milliseconds FocusPoll(20);
 constexpr std::chrono::milliseconds RestProbe(1);
 constexpr std::chrono::milliseconds RestPatience(2000);
 
-const QString ConnectionLost = QStringLiteral("connection to KWin lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to KWin lost") };
+const StepOutcome NoKeymap { StepError::Desktop, QStringLiteral("KWin sent no keymap that can be read") };
 
 // Linux input codes of the paste chord's keys on a US layout; the
 // modifiers and Insert sit there on every layout, v only on most.
@@ -118,24 +119,28 @@ public:
         const std::optional<QString> answer
             = scripting->run([&](const AnswerAddress &address) { return activateScript(api(), id, address); });
         if (!answer)
-            return { scripting->lastError() };
+            return { StepError::Desktop, scripting->lastError() };
         if (parseActiveWindow(*answer) == id)
             return {};
         std::optional<QString> active;
         if (pollUntil(limit, FocusPoll, [&] { return !(active = activeWindow()) || *active == id; }) && active)
             return {};
-        return { active ? QStringLiteral("the window did not take the focus") : scripting->lastError() };
+        if (!active)
+            return { StepError::Desktop, scripting->lastError() };
+        return { StepError::NoFocus, QStringLiteral("the window did not take the focus") };
     }
 
     // The focus as KWin has it once it has read every key sent so far.
     StepOutcome checkFocus(WindowId window) override
     {
         if (!input->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         const std::optional<QString> active = activeWindow();
         if (!active)
-            return { scripting->lastError() };
-        return { *active == idOf(window) ? QString() : QStringLiteral("the window lost the focus") };
+            return { StepError::Desktop, scripting->lastError() };
+        if (*active != idOf(window))
+            return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
+        return {};
     }
 
     QString cannotType(const QString &text) override
@@ -162,13 +167,13 @@ public:
             // The lock keys and the layout may have changed since the text
             // was looked at.
             if (!input->roundtrip())
-                return { ConnectionLost };
+                return ConnectionLost;
             userLayout = kwinLayout = currentLayout();
             if (!readKeys())
-                return { QStringLiteral("KWin sent no keymap that can be read") };
+                return NoKeymap;
             const KeyPlan plan = keys->plan(text, userLayout);
             if (!plan.missing.empty())
-                return { missingCharactersText(plan.missing) };
+                return { StepError::Untypeable, missingCharactersText(plan.missing) };
             for (const KeyChord &chord : plan.chords)
                 strokes.push_back({ chord, XKB_KEY_NoSymbol, chord.textEnd });
         }
@@ -184,7 +189,7 @@ public:
         switch (pacer->beforeSending(end - next, stop)) {
         case KeyPacer::Outcome::Go: break;
         case KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case KeyPacer::Outcome::Stalled: return { begin, false, QStringLiteral("the window stopped reading keys") };
+        case KeyPacer::Outcome::Stalled: return { begin, false, StepError::Stalled };
         }
         return { strokes[end - 1].textEnd, false, {} };
     }
@@ -197,11 +202,11 @@ public:
                 // KWin has read the keys so far once the round trip is
                 // back; the editor's answers to them are then in view.
                 if (!input->roundtrip())
-                    return { ConnectionLost };
+                    return ConnectionLost;
                 switch (pacer->beforeSending(KeysPerPacedStep, stopProbe)) {
                 case KeyPacer::Outcome::Go: break;
                 case KeyPacer::Outcome::Stopped: return StepOutcome::stoppedAfter(strokes[next - 1].textEnd);
-                case KeyPacer::Outcome::Stalled: return { QStringLiteral("the window stopped reading keys") };
+                case KeyPacer::Outcome::Stalled: return StepError::Stalled;
                 }
                 sentInStep = 0;
                 if (keysAheadOfEditor >= KeysAheadOfEditor) {
@@ -221,23 +226,23 @@ public:
             if (stroke.chord.layout != kwinLayout) {
                 // Keys sent before the switch are read with the layout before it.
                 if (!input->roundtrip())
-                    return { ConnectionLost };
+                    return ConnectionLost;
                 if (const QString failed = switchLayout(stroke.chord.layout); !failed.isEmpty())
-                    return { failed };
+                    return { StepError::Desktop, failed };
                 kwinLayout = stroke.chord.layout;
             }
             input->chord(stroke.chord, *keys);
         }
-        return { input->roundtrip() ? QString() : ConnectionLost };
+        return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     StepOutcome endTyping() override
     {
         if (!input->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         if (kwinLayout != userLayout) {
             if (const QString failed = switchLayout(userLayout); !failed.isEmpty())
-                return { failed };
+                return { StepError::Desktop, failed };
             kwinLayout = userLayout;
         }
         return {};
@@ -283,7 +288,7 @@ private:
             key(ShiftCode, XKB_KEY_Shift_L, false);
         if (chord.control)
             key(ControlCode, XKB_KEY_Control_L, false);
-        return { input->roundtrip() ? QString() : ConnectionLost };
+        return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     // Waits until an editor that reads on a thread of its own has handled

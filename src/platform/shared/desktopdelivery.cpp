@@ -73,8 +73,8 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
         const BatchReady ready = session.nextBatch(typed, stop);
         if (ready.stopped)
             return stoppedAt(typed);
-        if (!ready.failure.isEmpty())
-            return typingFailed(ready.failure, typed);
+        if (!ready.outcome.ok())
+            return typingFailed(ready.outcome.failure, typed);
         const qsizetype end = keyInputBoundary(text, std::clamp(ready.end, typed + 1, text.size()));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
             return focusLost(focus.failure, typed);

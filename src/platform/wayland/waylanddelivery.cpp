@@ -28,7 +28,8 @@ constexpr std::size_t KeysPerTimedBatch = 64;
 constexpr std::chrono::milliseconds KeyboardAppearWait(500);
 constexpr std::chrono::milliseconds ClientsBindKeyboard(100);
 
-const QString ConnectionLost = QStringLiteral("connection to the compositor lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to the compositor lost") };
+const StepOutcome NoKeymap { StepError::Desktop, QStringLiteral("cannot hand the keymap over") };
 
 class WaylandDesktopSession final : public DesktopSession {
 public:
@@ -52,7 +53,7 @@ public:
     {
         Toplevel *target = find(window);
         if (!target)
-            return { QStringLiteral("the window did not become active") };
+            return { StepError::NoFocus, QStringLiteral("the window did not become active") };
         // Asking again for a window that is already active makes some
         // editors take the focus anew (foot redraws), which costs the keys
         // time.
@@ -60,7 +61,7 @@ public:
             zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
         if (session->waitFor(limit, [target] { return target->activated || target->closed; }) && target->activated)
             return {};
-        return { session->lost() ? ConnectionLost : QStringLiteral("the window did not become active") };
+        return session->lost() ? ConnectionLost : StepOutcome(StepError::NoFocus, QStringLiteral("the window did not become active"));
     }
 
     // The focus as the compositor has it once it has handled everything
@@ -68,10 +69,10 @@ public:
     StepOutcome checkFocus(WindowId window) override
     {
         if (!session->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         const Toplevel *target = find(window);
         if (!target || !target->activated || target->closed)
-            return { QStringLiteral("the window lost the focus") };
+            return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
         return {};
     }
 
@@ -79,7 +80,7 @@ public:
     {
         plan = planTyping(text);
         if (plan.plannedUpTo < text.size())
-            return { QStringLiteral("a character has no key symbol") };
+            return { StepError::Untypeable, QStringLiteral("a character has no key symbol") };
         pacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
         firstKeyboard = !session->seatHasKeyboard;
         keyboard.emplace(session->keyboards, session->seat);
@@ -87,9 +88,7 @@ public:
             session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         }
-        return { plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap)
-                ? QString()
-                : QStringLiteral("cannot hand the keymap over") };
+        return plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap) ? StepOutcome() : NoKeymap;
     }
 
     BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
@@ -100,7 +99,7 @@ public:
         if (const std::optional<BatchReady> held = pacer->holdBack(begin, end - strokeIndex, stop))
             return *held;
         if (strokeIndex == 0 && partIndex > 0 && !keyboard->useKeymap(part.keymap))
-            return { begin, false, QStringLiteral("cannot hand the keymap over") };
+            return { begin, false, NoKeymap };
         return { part.strokes[end - 1].textEnd, false, {} };
     }
 
@@ -124,7 +123,7 @@ public:
         if (firstKeyboard)
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         keyboard.reset();
-        return { session->roundtrip() ? QString() : ConnectionLost };
+        return session->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -146,8 +145,8 @@ private:
             }
         }
         if (!keyboard->pressChord(chord))
-            return { QStringLiteral("cannot hand the keymap over") };
-        return { session->roundtrip() ? QString() : ConnectionLost };
+            return NoKeymap;
+        return session->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     Toplevel *find(WindowId window)
