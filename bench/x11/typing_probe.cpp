@@ -222,7 +222,7 @@ void pressCtrlS()
 DeliveryResult deliverThroughQueue(
     const QString &title, const QString &text, int *slices, const std::function<void()> &whileWaiting)
 {
-    X11Delivery backend;
+    DesktopDelivery backend { std::make_unique<X11Backend>() };
     DeliveryQueue queue(backend);
     std::atomic<bool> finished { false };
     std::atomic<int> calls { 0 };
@@ -463,7 +463,7 @@ public:
             stopProcess(process);
             return result;
         }
-        X11Delivery delivery;
+        DesktopDelivery delivery { std::make_unique<X11Backend>() };
         DeliveryResult activation;
         if (!waitFor(
                 [&] {

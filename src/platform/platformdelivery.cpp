@@ -39,6 +39,13 @@ public:
     }
 };
 
+// The shared delivery on one desktop's backend.
+template<typename Backend, typename... Arguments>
+std::unique_ptr<KeyboardDelivery> desktop(Arguments &&...arguments)
+{
+    return std::make_unique<DesktopDelivery>(std::make_unique<Backend>(std::forward<Arguments>(arguments)...));
+}
+
 bool onPlasmaWayland()
 {
 #ifdef TAVIX_WAYLAND
@@ -70,22 +77,22 @@ void choosePlatformBeforeQt()
 
 std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
 {
-    const QString appId
-        = QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("tavix") : QGuiApplication::desktopFileName();
+    const OwnProgram own { QCoreApplication::applicationPid(),
+        QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("tavix") : QGuiApplication::desktopFileName() };
     // Only the shell reaches windows there, XWayland's included.
     if (Gnome::runsOnGnomeWayland())
-        return std::make_unique<Gnome::GnomeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
+        return desktop<Gnome::GnomeBackend>(own);
 #ifdef TAVIX_WAYLAND
     // KWin offers neither of the wlroots protocols; its own scripting and
     // fake input reach its windows, XWayland's included.
     if (Kde::runsOnPlasmaWayland())
-        return std::make_unique<Kde::KdeDelivery>(quint32(QCoreApplication::applicationPid()), appId);
+        return desktop<Kde::KdeBackend>(own);
     if (Wayland::compositorLetsUsType())
-        return std::make_unique<Wayland::WaylandDelivery>(appId);
+        return desktop<Wayland::WaylandBackend>(own);
 #endif
     if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return std::make_unique<UnsupportedDesktop>();
-    return std::make_unique<X11::X11Delivery>();
+    return desktop<X11::X11Backend>();
 }
 
 } // namespace Tavix

@@ -3,13 +3,12 @@
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
 #include "platform/shared/keypacer.h"
+#include "platform/shared/pollwait.h"
 #include "platform/shared/sessiondesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QStringList>
-#include <QThread>
 #include <optional>
 
 namespace Tavix::Gnome {
@@ -17,7 +16,7 @@ namespace Tavix::Gnome {
 namespace {
 
 constexpr char ServiceName[] = "io.github.tavix.Shell";
-constexpr int FocusPollMs = 10;
+constexpr std::chrono::milliseconds FocusPoll(10);
 // Keys per call: each call returns once the shell has handed them on, so
 // this is how far Stop and a moved focus can lag behind.
 constexpr qsizetype KeysPerBatch = 400;
@@ -94,9 +93,8 @@ private:
 
 class GnomeSession final : public DesktopSession {
 public:
-    GnomeSession(quint32 ownPid_, const QString &ownAppId_)
-        : ownPid(ownPid_)
-        , ownAppId(ownAppId_)
+    explicit GnomeSession(const OwnProgram &own_)
+        : own(own_)
     {
     }
     // The user's keymap goes back however the delivery ends.
@@ -117,7 +115,7 @@ public:
             return list;
         }
         for (const ShellWindow &window : *windows)
-            if (window.pid != ownPid && window.appId != ownAppId)
+            if (!own.owns(window.pid, window.appId))
                 list.windows.push_back({ window.id, window.title, true, window.appId });
         return list;
     }
@@ -125,21 +123,19 @@ public:
     StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
     {
         if (shell.focusedWindow() != window && !shell.activate(window) && !shell.lastError().isEmpty())
-            return { shell.lastError() };
-        QDeadlineTimer deadline(limit);
-        while (shell.focusedWindow() != window) {
-            if (deadline.hasExpired())
-                return { QStringLiteral("the window did not take the focus") };
-            QThread::msleep(FocusPollMs);
-        }
-        return {};
+            return { StepError::Desktop, shell.lastError() };
+        if (pollUntil(limit, FocusPoll, [&] { return shell.focusedWindow() == window; }))
+            return {};
+        return { StepError::NoFocus, QStringLiteral("the window did not take the focus") };
     }
 
     StepOutcome checkFocus(WindowId window) override
     {
         if (shell.focusedWindow() == window)
             return {};
-        return { shell.lastError().isEmpty() ? QStringLiteral("the window lost the focus") : shell.lastError() };
+        if (!shell.lastError().isEmpty())
+            return { StepError::Desktop, shell.lastError() };
+        return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
     }
 
     // The shell is the compositor: its clients' backlog tells how far the
@@ -164,7 +160,7 @@ public:
     {
         if (shell.typeBatch(shellKeys(batch.text)))
             return {};
-        return { shell.lastError() };
+        return { StepError::Desktop, shell.lastError() };
     }
 
     StepOutcome endTyping() override
@@ -172,7 +168,7 @@ public:
         typing = false;
         if (shell.restoreKeyboard())
             return {};
-        return { shell.lastError() };
+        return { StepError::Desktop, shell.lastError() };
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -184,8 +180,7 @@ public:
 
 private:
     GnomeShellBridge shell;
-    quint32 ownPid;
-    QString ownAppId;
+    const OwnProgram &own;
     QString text;
     bool typing = false;
     std::optional<KeyPacer> pacer;
@@ -204,9 +199,8 @@ QString extensionMissingText()
         .arg(QLatin1String(ExtensionUuid));
 }
 
-GnomeBackend::GnomeBackend(quint32 ownPid_, QString ownAppId_)
-    : ownPid(ownPid_)
-    , ownAppId(std::move(ownAppId_))
+GnomeBackend::GnomeBackend(OwnProgram own_)
+    : own(std::move(own_))
 {
 }
 
@@ -214,7 +208,7 @@ OpenedSession GnomeBackend::open()
 {
     if (!extensionAnswers())
         return { nullptr, extensionMissingText() };
-    return { std::make_unique<GnomeSession>(ownPid, ownAppId), {} };
+    return { std::make_unique<GnomeSession>(own), {} };
 }
 
 QString GnomeBackend::limitation() const { return extensionAnswers() ? QString() : extensionMissingText(); }

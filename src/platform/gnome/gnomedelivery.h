@@ -14,24 +14,13 @@ bool runsOnGnomeWayland();
 
 class GnomeBackend final : public DesktopBackend {
 public:
-    // Windows of this process, or with this app id, are the program's own,
-    // never targets.
-    GnomeBackend(quint32 ownPid, QString ownAppId);
+    explicit GnomeBackend(OwnProgram own);
 
     OpenedSession open() override;
     QString limitation() const override;
 
 private:
-    quint32 ownPid;
-    QString ownAppId;
-};
-
-class GnomeDelivery final : public DesktopDelivery {
-public:
-    GnomeDelivery(quint32 ownPid, QString ownAppId)
-        : DesktopDelivery(std::make_unique<GnomeBackend>(ownPid, std::move(ownAppId)))
-    {
-    }
+    OwnProgram own;
 };
 
 // What the user reads when the extension does not answer.

@@ -1,34 +1,26 @@
 #include "platform/gnome/gnomeshellbridge.h"
 
+#include "platform/shared/dbuscall.h"
+
 #include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusVariant>
 
 namespace Tavix::Gnome {
 
 namespace {
 
-constexpr char Service[] = "io.github.tavix.Shell";
-constexpr char ObjectPath[] = "/io/github/tavix/Shell";
-constexpr char Interface[] = "io.github.tavix.Shell1";
+const DBusTarget Shell { QStringLiteral("io.github.tavix.Shell"), QStringLiteral("/io/github/tavix/Shell"),
+    QStringLiteral("io.github.tavix.Shell1") };
 // A batch's keys wait behind whatever the shell is doing; a shell that has
 // not answered by then is not going to.
 constexpr int CallTimeoutMs = 30000;
 
 QDBusMessage call(const char *method, const QVariantList &arguments, QString &error)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(Service), QLatin1String(ObjectPath), QLatin1String(Interface), QLatin1String(method));
-    message.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, CallTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        error = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-    else if (reply.type() != QDBusMessage::ReplyMessage)
-        error = QStringLiteral("no reply from the GNOME Shell extension");
-    else
-        error.clear();
-    return reply;
+    DBusAnswer answer = callOnSessionBus(Shell, QLatin1String(method), arguments, CallTimeoutMs,
+        QStringLiteral("no reply from the GNOME Shell extension"));
+    error = answer.failure;
+    return answer.reply;
 }
 
 } // namespace
@@ -80,15 +72,13 @@ bool GnomeShellBridge::restoreKeyboard()
 
 quint32 GnomeShellBridge::version()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(ObjectPath),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    message.setArguments({ QLatin1String(Interface), QStringLiteral("Version") });
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, CallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        error = reply.errorMessage();
+    const DBusAnswer answer = callOnSessionBus({ Shell.service, Shell.path, QStringLiteral("org.freedesktop.DBus.Properties") },
+        QStringLiteral("Get"), { Shell.interface, QStringLiteral("Version") }, CallTimeoutMs, {});
+    if (!answer.ok() || answer.reply.arguments().isEmpty()) {
+        error = answer.reply.errorMessage();
         return 0;
     }
-    return reply.arguments().front().value<QDBusVariant>().variant().toUInt();
+    return answer.value().value<QDBusVariant>().variant().toUInt();
 }
 
 std::optional<quint64> GnomeShellBridge::offerPaste(const QString &text, bool primary)

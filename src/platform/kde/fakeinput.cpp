@@ -5,7 +5,6 @@
 #include "fake-input-client-protocol.h"
 #include "keystate-client-protocol.h"
 
-#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -60,18 +59,14 @@ std::unique_ptr<FakeInput> FakeInput::connect()
 
 void FakeInput::globalAnnounced(wl_registry *registry_, uint32_t name, const char *interface, uint32_t version)
 {
-    if (!seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
-        seat = static_cast<wl_seat *>(wl_registry_bind(registry_, name, &wl_seat_interface, 1));
+    if (bindGlobal(seat, wl_seat_interface, 1, registry_, name, interface, version)) {
         keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(keyboard, &keyboardListener, this);
-    } else if (!input && std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0) {
-        input = static_cast<org_kde_kwin_fake_input *>(
-            wl_registry_bind(registry_, name, &org_kde_kwin_fake_input_interface, std::min(version, KeysymVersion)));
-    } else if (!keystate && std::strcmp(interface, org_kde_kwin_keystate_interface.name) == 0) {
-        keystate = static_cast<org_kde_kwin_keystate *>(
-            wl_registry_bind(registry_, name, &org_kde_kwin_keystate_interface, 1));
+    } else if (bindGlobal(keystate, org_kde_kwin_keystate_interface, 1, registry_, name, interface, version)) {
         org_kde_kwin_keystate_add_listener(keystate, &keystateListener, this);
         org_kde_kwin_keystate_fetchStates(keystate);
+    } else {
+        bindGlobal(input, org_kde_kwin_fake_input_interface, KeysymVersion, registry_, name, interface, version);
     }
 }
 

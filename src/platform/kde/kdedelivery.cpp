@@ -6,17 +6,15 @@
 #include "platform/shared/clientbacklog.h"
 #include "platform/shared/keyinput.h"
 #include "platform/shared/keypacer.h"
+#include "platform/shared/pollwait.h"
 #include "platform/shared/processactivity.h"
 #include "platform/shared/sessiondesktop.h"
 #include "platform/shared/wayland/datacontrolpaste.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QThread>
 #include <chrono>
-#include <thread>
 #include <xkbcommon/xkbcommon.h>
 
 namespace Tavix::Kde {
@@ -36,7 +34,7 @@ bool readsWaylandOnAThread(long pid)
 // often.
 constexpr std::size_t KeysPerWatchedBatch = 512;
 constexpr std::size_t KeysPerTimedBatch = 64;
-constexpr int FocusPollMs = 20;
+constexpr std::chrono::milliseconds FocusPoll(20);
 
 // An editor at rest has handled every key it read: probed this often, it
 // counts as at rest once it stood still twice running. One that never
@@ -44,7 +42,8 @@ constexpr int FocusPollMs = 20;
 constexpr std::chrono::milliseconds RestProbe(1);
 constexpr std::chrono::milliseconds RestPatience(2000);
 
-const QString ConnectionLost = QStringLiteral("connection to KWin lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to KWin lost") };
+const StepOutcome NoKeymap { StepError::Desktop, QStringLiteral("KWin sent no keymap that can be read") };
 
 // Linux input codes of the paste chord's keys on a US layout; the
 // modifiers and Insert sit there on every layout, v only on most.
@@ -74,12 +73,11 @@ xkb_keysym_t keysymOf(const KeyInput &input)
 
 class KdeSession final : public DesktopSession {
 public:
-    KdeSession(std::unique_ptr<FakeInput> input_, std::unique_ptr<KWinScripting> scripting_, quint32 ownPid_,
-        const QString &ownAppId_, SelectionKeeper &keeper_)
+    KdeSession(std::unique_ptr<FakeInput> input_, std::unique_ptr<KWinScripting> scripting_, const OwnProgram &own_,
+        SelectionKeeper &keeper_)
         : input(std::move(input_))
         , scripting(std::move(scripting_))
-        , ownPid(ownPid_)
-        , ownAppId(ownAppId_)
+        , own(own_)
         , keeper(keeper_)
     {
     }
@@ -105,7 +103,7 @@ public:
             return list;
         }
         for (const ScriptWindow &window : *windows) {
-            if (window.pid == qint64(ownPid) || window.appId == ownAppId)
+            if (own.owns(window.pid, window.appId))
                 continue;
             listed.push_back(window);
             list.windows.push_back({ WindowId(listed.size()), window.title, true, window.appId });
@@ -121,31 +119,28 @@ public:
         const std::optional<QString> answer
             = scripting->run([&](const AnswerAddress &address) { return activateScript(api(), id, address); });
         if (!answer)
-            return { scripting->lastError() };
+            return { StepError::Desktop, scripting->lastError() };
         if (parseActiveWindow(*answer) == id)
             return {};
-        QDeadlineTimer deadline(limit);
-        for (;;) {
-            const std::optional<QString> active = activeWindow();
-            if (!active)
-                return { scripting->lastError() };
-            if (*active == id)
-                return {};
-            if (deadline.hasExpired())
-                return { QStringLiteral("the window did not take the focus") };
-            QThread::msleep(FocusPollMs);
-        }
+        std::optional<QString> active;
+        if (pollUntil(limit, FocusPoll, [&] { return !(active = activeWindow()) || *active == id; }) && active)
+            return {};
+        if (!active)
+            return { StepError::Desktop, scripting->lastError() };
+        return { StepError::NoFocus, QStringLiteral("the window did not take the focus") };
     }
 
     // The focus as KWin has it once it has read every key sent so far.
     StepOutcome checkFocus(WindowId window) override
     {
         if (!input->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         const std::optional<QString> active = activeWindow();
         if (!active)
-            return { scripting->lastError() };
-        return { *active == idOf(window) ? QString() : QStringLiteral("the window lost the focus") };
+            return { StepError::Desktop, scripting->lastError() };
+        if (*active != idOf(window))
+            return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
+        return {};
     }
 
     QString cannotType(const QString &text) override
@@ -172,13 +167,13 @@ public:
             // The lock keys and the layout may have changed since the text
             // was looked at.
             if (!input->roundtrip())
-                return { ConnectionLost };
+                return ConnectionLost;
             userLayout = kwinLayout = currentLayout();
             if (!readKeys())
-                return { QStringLiteral("KWin sent no keymap that can be read") };
+                return NoKeymap;
             const KeyPlan plan = keys->plan(text, userLayout);
             if (!plan.missing.empty())
-                return { missingCharactersText(plan.missing) };
+                return { StepError::Untypeable, missingCharactersText(plan.missing) };
             for (const KeyChord &chord : plan.chords)
                 strokes.push_back({ chord, XKB_KEY_NoSymbol, chord.textEnd });
         }
@@ -194,7 +189,7 @@ public:
         switch (pacer->beforeSending(end - next, stop)) {
         case KeyPacer::Outcome::Go: break;
         case KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case KeyPacer::Outcome::Stalled: return { begin, false, QStringLiteral("the window stopped reading keys") };
+        case KeyPacer::Outcome::Stalled: return { begin, false, StepError::Stalled };
         }
         return { strokes[end - 1].textEnd, false, {} };
     }
@@ -207,11 +202,11 @@ public:
                 // KWin has read the keys so far once the round trip is
                 // back; the editor's answers to them are then in view.
                 if (!input->roundtrip())
-                    return { ConnectionLost };
+                    return ConnectionLost;
                 switch (pacer->beforeSending(KeysPerPacedStep, stopProbe)) {
                 case KeyPacer::Outcome::Go: break;
                 case KeyPacer::Outcome::Stopped: return StepOutcome::stoppedAfter(strokes[next - 1].textEnd);
-                case KeyPacer::Outcome::Stalled: return { QStringLiteral("the window stopped reading keys") };
+                case KeyPacer::Outcome::Stalled: return StepError::Stalled;
                 }
                 sentInStep = 0;
                 if (keysAheadOfEditor >= KeysAheadOfEditor) {
@@ -231,23 +226,23 @@ public:
             if (stroke.chord.layout != kwinLayout) {
                 // Keys sent before the switch are read with the layout before it.
                 if (!input->roundtrip())
-                    return { ConnectionLost };
+                    return ConnectionLost;
                 if (const QString failed = switchLayout(stroke.chord.layout); !failed.isEmpty())
-                    return { failed };
+                    return { StepError::Desktop, failed };
                 kwinLayout = stroke.chord.layout;
             }
             input->chord(stroke.chord, *keys);
         }
-        return { input->roundtrip() ? QString() : ConnectionLost };
+        return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     StepOutcome endTyping() override
     {
         if (!input->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         if (kwinLayout != userLayout) {
             if (const QString failed = switchLayout(userLayout); !failed.isEmpty())
-                return { failed };
+                return { StepError::Desktop, failed };
             kwinLayout = userLayout;
         }
         return {};
@@ -293,7 +288,7 @@ private:
             key(ShiftCode, XKB_KEY_Shift_L, false);
         if (chord.control)
             key(ControlCode, XKB_KEY_Control_L, false);
-        return { input->roundtrip() ? QString() : ConnectionLost };
+        return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     // Waits until an editor that reads on a thread of its own has handled
@@ -306,19 +301,11 @@ private:
     {
         if (targetPid == 0)
             return std::nullopt;
-        const auto deadline = std::chrono::steady_clock::now() + RestPatience;
-        long long before = -1;
-        for (int still = 0; still < 2;) {
-            if (std::chrono::steady_clock::now() > deadline || !processRuns(targetPid)) {
-                targetPid = 0;
-                return std::nullopt;
-            }
-            if (stopProbe())
-                return StepOutcome::stoppedAfter(sentEnd);
-            std::this_thread::sleep_for(RestProbe);
-            const long long now = idleCpuNanoseconds(targetPid);
-            still = now >= 0 && now == before ? still + 1 : 0;
-            before = now;
+        switch (waitUntilAtRest(targetPid, RestProbe, RestPatience, stopProbe)) {
+        case RestWait::AtRest: break;
+        case RestWait::Stopped: return StepOutcome::stoppedAfter(sentEnd);
+        case RestWait::Gone:
+        case RestWait::OutOfPatience: targetPid = 0; break;
         }
         return std::nullopt;
     }
@@ -350,8 +337,7 @@ private:
 
     std::unique_ptr<FakeInput> input;
     std::unique_ptr<KWinScripting> scripting;
-    quint32 ownPid;
-    QString ownAppId;
+    const OwnProgram &own;
     std::vector<ScriptWindow> listed; // WindowId n is listed[n - 1]
     long targetPid = 0; // the process typed into, when it runs here and reads on a thread
     std::size_t keysAheadOfEditor = 0; // sent since it was last seen at rest
@@ -405,9 +391,8 @@ QString programInDesktopEntry(const QString &appId)
 
 } // namespace
 
-KdeBackend::KdeBackend(quint32 ownPid_, QString ownAppId_)
-    : ownPid(ownPid_)
-    , ownAppId(std::move(ownAppId_))
+KdeBackend::KdeBackend(OwnProgram own_)
+    : own(std::move(own_))
 {
 }
 
@@ -417,17 +402,17 @@ OpenedSession KdeBackend::open()
     if (!input)
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
     if (!input->offered())
-        return { nullptr, fakeInputMissingText(programInDesktopEntry(ownAppId)) };
+        return { nullptr, fakeInputMissingText(programInDesktopEntry(own.appId)) };
     std::unique_ptr<KWinScripting> scripting = KWinScripting::connect();
     if (!scripting)
         return { nullptr, QStringLiteral("KWin's scripting does not answer on the session bus") };
-    return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), ownPid, ownAppId, keeper), {} };
+    return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), own, keeper), {} };
 }
 
 QString KdeBackend::limitation() const
 {
     const std::unique_ptr<FakeInput> input = FakeInput::connect();
-    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(ownAppId)) : QString();
+    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(own.appId)) : QString();
 }
 
 } // namespace Tavix::Kde

@@ -30,27 +30,16 @@ bool runsOnPlasmaWayland();
 
 class KdeBackend final : public DesktopBackend {
 public:
-    // Windows of this process, or with this app id, are the program's own,
-    // never targets; the app id names the desktop entry too.
-    KdeBackend(quint32 ownPid, QString ownAppId);
+    explicit KdeBackend(OwnProgram own);
 
     OpenedSession open() override;
     QString limitation() const override;
 
 private:
-    quint32 ownPid;
-    QString ownAppId;
+    OwnProgram own;
     // Offers the user's clipboard again after each paste, for as long as
     // the program runs.
     SelectionKeeper keeper;
-};
-
-class KdeDelivery final : public DesktopDelivery {
-public:
-    KdeDelivery(quint32 ownPid, QString ownAppId)
-        : DesktopDelivery(std::make_unique<KdeBackend>(ownPid, std::move(ownAppId)))
-    {
-    }
 };
 
 // What the user reads when KWin does not offer its fake input to us:

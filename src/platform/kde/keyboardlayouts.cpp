@@ -1,40 +1,33 @@
 #include "platform/kde/keyboardlayouts.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "platform/shared/dbuscall.h"
 
 namespace Tavix::Kde {
 
 namespace {
 
-constexpr int CallTimeoutMs = 10000;
-
-QDBusMessage callLayouts(const char *method, const QVariantList &arguments)
+DBusAnswer callLayouts(const char *method, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.kde.keyboard"),
-        QStringLiteral("/Layouts"), QStringLiteral("org.kde.KeyboardLayouts"), QLatin1String(method));
-    message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, CallTimeoutMs);
+    static const DBusTarget layouts { QStringLiteral("org.kde.keyboard"), QStringLiteral("/Layouts"),
+        QStringLiteral("org.kde.KeyboardLayouts") };
+    return callOnSessionBus(
+        layouts, QLatin1String(method), arguments, 10000, QStringLiteral("KWin did not switch the keyboard layout"));
 }
 
 } // namespace
 
 std::uint32_t currentLayout()
 {
-    const QDBusMessage reply = callLayouts("getLayout", {});
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        ? reply.arguments().front().toUInt()
-        : 0;
+    const DBusAnswer answer = callLayouts("getLayout", {});
+    return answer.ok() ? answer.value().toUInt() : 0;
 }
 
 QString switchLayout(std::uint32_t layout)
 {
-    const QDBusMessage reply = callLayouts("setLayout", { QVariant::fromValue(uint(layout)) });
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return QStringLiteral("cannot switch the keyboard layout: %1").arg(reply.errorMessage());
-    if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool())
-        return QStringLiteral("KWin did not switch the keyboard layout");
-    return {};
+    const DBusAnswer answer = callLayouts("setLayout", { QVariant::fromValue(uint(layout)) });
+    if (!answer.ok())
+        return QStringLiteral("cannot switch the keyboard layout: %1").arg(answer.failure);
+    return answer.value().toBool() ? QString() : QStringLiteral("KWin did not switch the keyboard layout");
 }
 
 } // namespace Tavix::Kde

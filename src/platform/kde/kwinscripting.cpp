@@ -1,6 +1,7 @@
 #include "platform/kde/kwinscripting.h"
 
 #include "platform/kde/scriptanswers.h"
+#include "platform/shared/dbuscall.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -21,21 +22,10 @@ constexpr char AnswersPath[] = "/io/github/tavix/KWinScriptAnswers";
 constexpr int CallTimeoutMs = 10000;
 constexpr std::chrono::milliseconds AnswerWait(10000);
 
-QDBusMessage callKWin(const QString &path, const char *interface, const char *method, const QVariantList &arguments)
+DBusAnswer callKWin(const QString &path, const char *interface, const char *method, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(KWinService), path, QLatin1String(interface), QLatin1String(method));
-    message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, CallTimeoutMs);
-}
-
-QString failureOf(const QDBusMessage &reply)
-{
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return QStringLiteral("KWin did not answer");
-    return {};
+    return callOnSessionBus({ QLatin1String(KWinService), path, QLatin1String(interface) }, QLatin1String(method),
+        arguments, CallTimeoutMs, QStringLiteral("KWin did not answer"));
 }
 
 } // namespace
@@ -45,12 +35,12 @@ std::unique_ptr<KWinScripting> KWinScripting::connect()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(QLatin1String(KWinService)))
         return nullptr;
-    const QDBusMessage information = callKWin(QStringLiteral("/KWin"), "org.kde.KWin", "supportInformation", {});
-    if (!failureOf(information).isEmpty() || information.arguments().isEmpty())
+    const DBusAnswer information = callKWin(QStringLiteral("/KWin"), "org.kde.KWin", "supportInformation", {});
+    if (!information.ok() || information.reply.arguments().isEmpty())
         return nullptr;
 
     std::unique_ptr<KWinScripting> scripting(new KWinScripting);
-    scripting->scriptApi = apiFromSupportInformation(information.arguments().front().toString());
+    scripting->scriptApi = apiFromSupportInformation(information.value().toString());
     static std::atomic<quint64> connections = 0;
     scripting->connectionName = QStringLiteral("tavix-kwin-answers-%1").arg(++connections);
     scripting->answersBus = std::make_unique<QDBusConnection>(
@@ -98,19 +88,19 @@ std::optional<QString> KWinScripting::run(const std::function<QString(const Answ
     QString plugin = QStringLiteral("tavix-%1-%2").arg(address.service, token);
     plugin.replace(u':', u'_').replace(u'.', u'_');
 
-    const QDBusMessage loaded
+    const DBusAnswer loaded
         = callKWin(QStringLiteral("/Scripting"), ScriptingInterface, "loadScript", { file.fileName(), plugin });
-    error = failureOf(loaded);
+    error = loaded.failure;
     if (!error.isEmpty())
         return std::nullopt;
-    const int id = loaded.arguments().value(0).toInt();
+    const int id = loaded.value().toInt();
     if (id < 0) {
         error = QStringLiteral("KWin did not load its script");
         return std::nullopt;
     }
     const QString scriptPath
         = scriptApi == KWinApi::Plasma6 ? QStringLiteral("/Scripting/Script%1").arg(id) : QStringLiteral("/%1").arg(id);
-    error = failureOf(callKWin(scriptPath, "org.kde.kwin.Script", "run", {}));
+    error = callKWin(scriptPath, "org.kde.kwin.Script", "run", {}).failure;
     std::optional<QString> answer;
     if (error.isEmpty()) {
         answer = answers->waitFor(token, AnswerWait);

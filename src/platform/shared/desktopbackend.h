@@ -35,11 +35,39 @@ struct DesktopWindow {
     QString kind;
 };
 
-// How a step went: done, or failed with a few words why (the result's detail).
+// This program, whose windows are never targets: known by its process, or
+// by its app id, which names its desktop entry too.
+struct OwnProgram {
+    qint64 pid = 0;
+    QString appId;
+    bool owns(qint64 windowPid, const QString &windowAppId) const
+    {
+        return (pid != 0 && windowPid == pid) || windowAppId == appId;
+    }
+};
+
+// What kind of failure ended a step.
+enum class StepError {
+    NoError,
+    Desktop, // the desktop refused or could not be asked: its words say why
+    ConnectionLost, // our connection to the desktop is gone
+    NoFocus, // the window did not take the focus, or lost it
+    Untypeable, // the desktop has no key for a character of the text
+    Stalled, // the window stopped reading keys
+};
+
+// How a step went: done, or failed with the error and a few words why (the
+// result's detail): the words given, or the error's own.
 struct StepOutcome {
     StepOutcome() = default;
+    StepOutcome(StepError error_, QString failure_ = {})
+        : error(error_)
+        , failure(failure_.isEmpty() ? wordsFor(error_) : std::move(failure_))
+    {
+    }
+    // A failure in the desktop's own words; none when there are none.
     StepOutcome(QString failure_) // NOLINT: a failure reads as its outcome
-        : failure(std::move(failure_))
+        : StepOutcome(failure_.isEmpty() ? StepError::NoError : StepError::Desktop, failure_)
     {
     }
     // Sending a batch only: the user asked to stop while the batch waited
@@ -51,9 +79,23 @@ struct StepOutcome {
         return outcome;
     }
 
+    StepError error = StepError::NoError;
     QString failure;
     std::optional<qsizetype> stoppedAt;
-    bool ok() const { return failure.isEmpty(); }
+    bool ok() const { return error == StepError::NoError; }
+
+    static QString wordsFor(StepError error)
+    {
+        switch (error) {
+        case StepError::NoError: break;
+        case StepError::Desktop: return QStringLiteral("the desktop refused");
+        case StepError::ConnectionLost: return QStringLiteral("connection to the desktop lost");
+        case StepError::NoFocus: return QStringLiteral("the window does not hold the focus");
+        case StepError::Untypeable: return QStringLiteral("a character has no key");
+        case StepError::Stalled: return QStringLiteral("the window stopped reading keys");
+        }
+        return {};
+    }
 };
 
 struct WindowList {
@@ -65,7 +107,7 @@ struct WindowList {
 struct BatchReady {
     qsizetype end = 0; // the batch runs from where it was asked for to here
     bool stopped = false; // the user asked to stop while it waited
-    QString failure;
+    StepOutcome outcome;
 };
 
 // A run of whole key inputs of the text: text is the slice, begin where it

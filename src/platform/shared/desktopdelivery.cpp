@@ -2,11 +2,11 @@
 
 #include "platform/shared/deliverytrace.h"
 #include "platform/shared/keyinput.h"
+#include "platform/shared/pollwait.h"
 #include "platform/shared/titlematch.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace Tavix {
 
@@ -36,13 +36,7 @@ constexpr std::chrono::milliseconds StopAfterFocusGrace(500);
 
 bool stopFollows(const StopProbe &stop)
 {
-    const auto deadline = std::chrono::steady_clock::now() + StopAfterFocusGrace;
-    while (!stop()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return pollUntil(StopAfterFocusGrace, std::chrono::milliseconds(10), stop);
 }
 
 // The window a delivery to this title goes to, or null; lastTarget is the
@@ -80,8 +74,8 @@ DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QSt
         const BatchReady ready = session.nextBatch(typed, stop);
         if (ready.stopped)
             return stoppedAt(typed);
-        if (!ready.failure.isEmpty())
-            return typingFailed(ready.failure, typed);
+        if (!ready.outcome.ok())
+            return typingFailed(ready.outcome.failure, typed);
         const qsizetype end = keyInputBoundary(text, std::clamp(ready.end, typed + 1, text.size()));
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
             return focusLost(focus.failure, typed);

@@ -54,7 +54,7 @@ std::optional<BatchReady> KeyPacer::holdBack(qsizetype begin, std::size_t keys, 
     switch (beforeSending(keys, stop)) {
     case Outcome::Go: return std::nullopt;
     case Outcome::Stopped: return BatchReady { begin, true, {} };
-    case Outcome::Stalled: return BatchReady { begin, false, QStringLiteral("the window stopped reading keys") };
+    case Outcome::Stalled: return BatchReady { begin, false, StepError::Stalled };
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <thread>
 
 namespace Tavix {
 
@@ -36,5 +37,27 @@ bool processLoads(long pid, const QByteArray &libraryName)
 }
 
 bool processRuns(long pid) { return pid > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+
+RestWait waitUntilAtRest(long pid, std::chrono::milliseconds probe, std::chrono::milliseconds patience,
+    const std::function<bool()> &stop, const std::function<void()> &look)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    long long before = -1;
+    for (int still = 0; still < 2;) {
+        if (!processRuns(pid))
+            return RestWait::Gone;
+        if (std::chrono::steady_clock::now() > deadline)
+            return RestWait::OutOfPatience;
+        if (stop && stop())
+            return RestWait::Stopped;
+        std::this_thread::sleep_for(probe);
+        if (look)
+            look();
+        const long long now = idleCpuNanoseconds(pid);
+        still = now >= 0 && now == before ? still + 1 : 0;
+        before = now;
+    }
+    return RestWait::AtRest;
+}
 
 } // namespace Tavix

@@ -5,6 +5,8 @@
 // does, for an editor that runs on this machine.
 
 #include <QByteArray>
+#include <chrono>
+#include <functional>
 
 namespace Tavix {
 
@@ -18,5 +20,15 @@ bool processRuns(long pid);
 // The process has a library loaded whose file name starts so, such as
 // "libQt5WaylandClient.so"; false when that cannot be read.
 bool processLoads(long pid, const QByteArray &libraryName);
+
+// How a wait for a process to come to rest ended.
+enum class RestWait { AtRest, Gone, OutOfPatience, Stopped };
+
+// Waits until the process has stood still (idleCpuNanoseconds unchanged)
+// on two probes running, probing every probe; look() runs before each
+// probe, stop() ends the wait. An editor that never rests is waited for
+// no longer than patience.
+RestWait waitUntilAtRest(long pid, std::chrono::milliseconds probe, std::chrono::milliseconds patience,
+    const std::function<bool()> &stop = {}, const std::function<void()> &look = {});
 
 } // namespace Tavix

@@ -28,13 +28,14 @@ constexpr std::size_t KeysPerTimedBatch = 64;
 constexpr std::chrono::milliseconds KeyboardAppearWait(500);
 constexpr std::chrono::milliseconds ClientsBindKeyboard(100);
 
-const QString ConnectionLost = QStringLiteral("connection to the compositor lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to the compositor lost") };
+const StepOutcome NoKeymap { StepError::Desktop, QStringLiteral("cannot hand the keymap over") };
 
 class WaylandDesktopSession final : public DesktopSession {
 public:
-    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const QString &ownAppId_, SelectionKeeper &keeper_)
+    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const OwnProgram &own_, SelectionKeeper &keeper_)
         : session(std::move(session_))
-        , ownAppId(ownAppId_)
+        , own(own_)
         , keeper(keeper_)
     {
     }
@@ -43,7 +44,7 @@ public:
     {
         WindowList list;
         for (const Toplevel *toplevel : session->toplevels->byUse())
-            if (toplevel->appId != ownAppId)
+            if (!own.owns(0, toplevel->appId))
                 list.windows.push_back({ toplevel->id, toplevel->title, true, toplevel->appId });
         return list;
     }
@@ -52,7 +53,7 @@ public:
     {
         Toplevel *target = find(window);
         if (!target)
-            return { QStringLiteral("the window did not become active") };
+            return { StepError::NoFocus, QStringLiteral("the window did not become active") };
         // Asking again for a window that is already active makes some
         // editors take the focus anew (foot redraws), which costs the keys
         // time.
@@ -60,7 +61,7 @@ public:
             zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
         if (session->waitFor(limit, [target] { return target->activated || target->closed; }) && target->activated)
             return {};
-        return { session->lost() ? ConnectionLost : QStringLiteral("the window did not become active") };
+        return session->lost() ? ConnectionLost : StepOutcome(StepError::NoFocus, QStringLiteral("the window did not become active"));
     }
 
     // The focus as the compositor has it once it has handled everything
@@ -68,10 +69,10 @@ public:
     StepOutcome checkFocus(WindowId window) override
     {
         if (!session->roundtrip())
-            return { ConnectionLost };
+            return ConnectionLost;
         const Toplevel *target = find(window);
         if (!target || !target->activated || target->closed)
-            return { QStringLiteral("the window lost the focus") };
+            return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
         return {};
     }
 
@@ -79,7 +80,7 @@ public:
     {
         plan = planTyping(text);
         if (plan.plannedUpTo < text.size())
-            return { QStringLiteral("a character has no key symbol") };
+            return { StepError::Untypeable, QStringLiteral("a character has no key symbol") };
         pacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
         firstKeyboard = !session->seatHasKeyboard;
         keyboard.emplace(session->keyboards, session->seat);
@@ -87,9 +88,7 @@ public:
             session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         }
-        return { plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap)
-                ? QString()
-                : QStringLiteral("cannot hand the keymap over") };
+        return plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap) ? StepOutcome() : NoKeymap;
     }
 
     BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
@@ -100,7 +99,7 @@ public:
         if (const std::optional<BatchReady> held = pacer->holdBack(begin, end - strokeIndex, stop))
             return *held;
         if (strokeIndex == 0 && partIndex > 0 && !keyboard->useKeymap(part.keymap))
-            return { begin, false, QStringLiteral("cannot hand the keymap over") };
+            return { begin, false, NoKeymap };
         return { part.strokes[end - 1].textEnd, false, {} };
     }
 
@@ -124,7 +123,7 @@ public:
         if (firstKeyboard)
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         keyboard.reset();
-        return { session->roundtrip() ? QString() : ConnectionLost };
+        return session->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -146,8 +145,8 @@ private:
             }
         }
         if (!keyboard->pressChord(chord))
-            return { QStringLiteral("cannot hand the keymap over") };
-        return { session->roundtrip() ? QString() : ConnectionLost };
+            return NoKeymap;
+        return session->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     Toplevel *find(WindowId window)
@@ -162,7 +161,7 @@ private:
     }
 
     std::unique_ptr<WaylandSession> session;
-    QString ownAppId;
+    const OwnProgram &own;
     Toplevel *found = nullptr; // the window last looked for; closed ones stay listed
     TypingPlan plan;
     std::size_t partIndex = 0;
@@ -175,8 +174,8 @@ private:
 
 } // namespace
 
-WaylandBackend::WaylandBackend(QString ownAppId_)
-    : ownAppId(std::move(ownAppId_))
+WaylandBackend::WaylandBackend(OwnProgram own_)
+    : own(std::move(own_))
 {
 }
 
@@ -187,7 +186,7 @@ OpenedSession WaylandBackend::open()
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
     if (!session->canDeliver())
         return { nullptr, QStringLiteral("the compositor offers no foreign toplevel or virtual keyboard") };
-    return { std::make_unique<WaylandDesktopSession>(std::move(session), ownAppId, keeper), {} };
+    return { std::make_unique<WaylandDesktopSession>(std::move(session), own, keeper), {} };
 }
 
 } // namespace Tavix::Wayland

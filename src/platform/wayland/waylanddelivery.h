@@ -12,23 +12,14 @@ namespace Tavix::Wayland {
 
 class WaylandBackend final : public DesktopBackend {
 public:
-    // Windows with this app id are this program's own, never targets.
-    explicit WaylandBackend(QString ownAppId);
+    explicit WaylandBackend(OwnProgram own);
     OpenedSession open() override;
 
 private:
-    QString ownAppId;
+    OwnProgram own;
     // Offers the user's clipboard again after each paste, for as long as
     // the program runs.
     SelectionKeeper keeper;
-};
-
-class WaylandDelivery final : public DesktopDelivery {
-public:
-    explicit WaylandDelivery(QString ownAppId)
-        : DesktopDelivery(std::make_unique<WaylandBackend>(std::move(ownAppId)))
-    {
-    }
 };
 
 } // namespace Tavix::Wayland

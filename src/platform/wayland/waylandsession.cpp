@@ -5,19 +5,12 @@
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
-#include <cstring>
 #include <poll.h>
 #include <wayland-client.h>
 
 namespace Tavix::Wayland {
 
 namespace {
-
-template<typename Proxy>
-Proxy *bind(wl_registry *registry, uint32_t name, const wl_interface &interface, uint32_t offered, uint32_t wanted)
-{
-    return static_cast<Proxy *>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
-}
 
 void onCapabilities(void *data, wl_seat *, uint32_t capabilities)
 {
@@ -29,16 +22,14 @@ const wl_seat_listener seatListener = { .capabilities = onCapabilities, .name = 
 void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
 {
     auto &session = *static_cast<WaylandSession *>(data);
-    if (!session.seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
-        session.seat = bind<wl_seat>(registry, name, wl_seat_interface, version, 1);
+    zwlr_foreign_toplevel_manager_v1 *toplevels = nullptr;
+    if (bindGlobal(session.seat, wl_seat_interface, 1, registry, name, interface, version))
         wl_seat_add_listener(session.seat, &seatListener, &session);
-    } else if (!session.toplevels && std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
-        session.toplevels = std::make_unique<ToplevelList>(bind<zwlr_foreign_toplevel_manager_v1>(
-            registry, name, zwlr_foreign_toplevel_manager_v1_interface, version, 3));
-    } else if (!session.keyboards && std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-        session.keyboards = bind<zwp_virtual_keyboard_manager_v1>(
-            registry, name, zwp_virtual_keyboard_manager_v1_interface, version, 1);
-    }
+    else if (!session.toplevels
+        && bindGlobal(toplevels, zwlr_foreign_toplevel_manager_v1_interface, 3, registry, name, interface, version))
+        session.toplevels = std::make_unique<ToplevelList>(toplevels);
+    else
+        bindGlobal(session.keyboards, zwp_virtual_keyboard_manager_v1_interface, 1, registry, name, interface, version);
 }
 
 void onGlobalRemove(void *, wl_registry *, uint32_t) { }

@@ -175,8 +175,8 @@ StepOutcome X11ClipboardPaste::pressChord(const PasteChord &chord)
     sender = std::make_unique<KeySender>(*connection, *keymap, state, target(), guard);
     sender->neutraliseHeldModifiers();
     PlanPosition position;
-    if (const QString failure = sender->sendBatch(*plan, position, plan->plannedUpTo); !failure.isEmpty())
-        return { failure };
+    if (const StepOutcome sent = sender->sendBatch(*plan, position, plan->plannedUpTo); !sent.ok())
+        return sent;
     XFlush(dpy);
     return {};
 }

@@ -142,14 +142,14 @@ public:
         prefetchKeyboard();
         if (check.waitForFocus(limit))
             return {};
-        return { connection->lost() ? ConnectionLost : QStringLiteral("the window did not take the focus") };
+        return lostOr(StepError::NoFocus, QStringLiteral("the window did not take the focus"));
     }
 
     StepOutcome checkFocus(WindowId window) override
     {
         if (focusOn(window).focusIsInTarget())
             return {};
-        return { connection->lost() ? ConnectionLost : QStringLiteral("focus left the window") };
+        return lostOr(StepError::NoFocus, QStringLiteral("focus left the window"));
     }
 
     bool stopKeyHeld() override { return escapeDown(connection->display()); }
@@ -166,19 +166,19 @@ public:
         // planned again on the new keyboard.
         if (begin > planStart && sender->keyboardChangedByOthers()) {
             if (++replans > MaxReplans)
-                return { begin, false, QStringLiteral("the keyboard layout changed") };
+                return { begin, false, { StepError::Desktop, QStringLiteral("the keyboard layout changed") } };
             if (const StepOutcome planned = planFrom(begin); !planned.ok())
-                return { begin, false, planned.failure };
+                return { begin, false, planned };
         }
         const qsizetype end = planStart + sender->batchEnd(plan, position);
         if (end <= begin)
-            return { begin, false, QStringLiteral("no spare keycode for a character") };
+            return { begin, false, { StepError::Untypeable, QStringLiteral("no spare keycode for a character") } };
         return { end, false, {} };
     }
 
     StepOutcome sendBatch(const TextBatch &batch) override
     {
-        return { sender->sendBatch(plan, position, batch.end() - planStart) };
+        return sender->sendBatch(plan, position, batch.end() - planStart);
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -193,6 +193,11 @@ public:
     }
 
 private:
+    StepOutcome lostOr(StepError error, const QString &failure) const
+    {
+        return connection->lost() ? StepOutcome(StepError::ConnectionLost, ConnectionLost) : StepOutcome(error, failure);
+    }
+
     FocusCheck &focusOn(WindowId window)
     {
         if (!focus || focusTarget != window) {
@@ -236,7 +241,7 @@ private:
         if (!keymap)
             keymap = readKeymap(connection->display());
         if (!keymap)
-            return { QStringLiteral("cannot read the keyboard map") };
+            return { StepError::Desktop, QStringLiteral("cannot read the keyboard map") };
         const KeyboardState state = readKeyboardState(connection->display());
         plan = planKeysLendingWhereNeeded(text.mid(begin), *keymap, state.group);
         planStart = begin;

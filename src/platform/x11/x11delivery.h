@@ -36,14 +36,6 @@ private:
     std::shared_ptr<X11ConnectionPool> connections;
 };
 
-class X11Delivery final : public DesktopDelivery {
-public:
-    X11Delivery()
-        : DesktopDelivery(std::make_unique<X11Backend>())
-    {
-    }
-};
-
 // The X windows of this application's own top-level widgets, never targets.
 std::vector<unsigned long> ownTopLevelWindows();
 

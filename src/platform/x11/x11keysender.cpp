@@ -324,7 +324,7 @@ qsizetype KeySender::batchEnd(const KeyPlan &plan, const PlanPosition &from) con
     return end;
 }
 
-QString KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end)
+StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end)
 {
     int keys = 0;
     for (skipSentSteps(plan, at); at.step < plan.steps.size(); skipSentSteps(plan, at)) {
@@ -357,7 +357,9 @@ QString KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype en
     }
     if (keys > 0)
         pacer.batchSent(keys);
-    return connection.lost() ? QStringLiteral("connection to the display lost") : QString();
+    if (connection.lost())
+        return { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
+    return {};
 }
 
 void KeySender::restore()

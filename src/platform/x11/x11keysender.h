@@ -11,6 +11,7 @@
 // modifier the user held stays released). A keyboard guard, when given,
 // holds the same undo should this process die before then.
 
+#include "platform/shared/desktopbackend.h"
 #include "platform/x11/keyplan.h"
 #include "platform/x11/keyboardguard.h"
 #include "platform/x11/x11keymapreader.h"
@@ -47,8 +48,8 @@ public:
     qsizetype batchEnd(const KeyPlan &plan, const PlanPosition &at) const;
     // Sends the strokes from `at` up to the plan's text position end,
     // binding spare keys as the steps ask; at the plan's end every modifier
-    // and the group are let go. Returns why not, empty when sent.
-    QString sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end);
+    // and the group are let go.
+    StepOutcome sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end);
     // Someone else changed the layout or the keyboard map since the last
     // look: the rest must be planned again on the new keyboard.
     bool keyboardChangedByOthers();

@@ -220,17 +220,6 @@ void TargetPacer::waitUntilSettled()
     // of our own, which the server answers only after it has served what
     // was queued before it, the client's request included; the client
     // then wakes with the reply and counts as busy again.
-    const auto deadline = std::chrono::steady_clock::now() + IdlePatience;
-    long long before = -1;
-    int still = 0;
-    while (still < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(IdleProbe);
-        XSync(connection.display(), False);
-        const long long now = idleCpuNanoseconds(clientPid);
-        still = now >= 0 && now == before ? still + 1 : 0;
-        before = now;
-        if (!processRuns(clientPid))
-            return;
-    }
+    waitUntilAtRest(clientPid, IdleProbe, IdlePatience, {}, [this] { XSync(connection.display(), False); });
 }
 } // namespace Tavix::X11

@@ -326,7 +326,7 @@ void TestX11Delivery::findsWindowsUnderWindowManager()
 
 void TestX11Delivery::refusesWhenNoWindowMatches()
 {
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result
         = delivery.deliver(QStringLiteral("No Window Is Called This"), QStringLiteral("abc"), quiet);
     QCOMPARE(int(result.error), int(DeliveryError::WindowNotFound));
@@ -362,7 +362,7 @@ void TestX11Delivery::typeAndExpect(const QString &text, const QString &expected
 {
     startSink();
     const qsizetype before = sinkContents().size();
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     QVERIFY2(result.ok(), qPrintable(result.detail));
     QCOMPARE(result.typedCharacters, text.size());
@@ -399,7 +399,7 @@ void TestX11Delivery::refusesControlCharacters()
 {
     startSink();
     const QByteArray before = sinkContents();
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(sinkTitle, QStringLiteral("ring \u0007 bell"), quiet);
     QCOMPARE(int(result.error), int(DeliveryError::TextRefused));
     QCOMPARE(result.typedCharacters, 0);
@@ -494,7 +494,7 @@ void TestX11Delivery::stopsWhenFocusMoves()
         XSetInputFocus(dpy, elsewhere, RevertToParent, CurrentTime);
         XCloseDisplay(dpy);
     });
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     thief.join();
     QCOMPARE(int(result.error), int(DeliveryError::TypingFailed));
@@ -551,7 +551,7 @@ void TestX11Delivery::stopsWhenTheKeyboardIsGrabbed()
         XUngrabKeyboard(dpy, CurrentTime);
         XCloseDisplay(dpy);
     });
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(sinkTitle, text, quiet);
     delivered = true;
     locker.join();
@@ -604,7 +604,7 @@ void TestX11Delivery::followsLayoutSwitchedMidway()
         XSync(dpy, False);
         XCloseDisplay(dpy);
     });
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(title, text, quiet);
     user.join();
     XkbStateRec state {};
@@ -667,7 +667,7 @@ QString randomText(const QString &alphabet, int length, quint32 seed)
 struct DeliveryOnThread {
     DeliveryOnThread(const QString &title, const QString &text)
         : thread([this, title, text] {
-            X11Delivery delivery;
+            DesktopDelivery delivery { std::make_unique<X11Backend>() };
             result = delivery.deliver(title, text, quiet);
             finished = true;
         })
@@ -841,7 +841,7 @@ void TestX11Delivery::stopsWhenAsked()
     startSink();
     const QByteArray before = keyboardDump();
     StopAfter monitor(stopAt);
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     const DeliveryResult result = delivery.deliver(sinkTitle, text, monitor);
     QVERIFY(result.ok());
     QVERIFY(result.stopped);
@@ -910,7 +910,7 @@ void TestX11Delivery::listsWindowTitles()
     const Window hidden = makeWindow("Hidden Window", 1);
     XUnmapWindow(x->display(), hidden);
     XSync(x->display(), False);
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     QStringList titles;
     QVERIFY(waitFor([&] {
         titles = delivery.windowTitles();
@@ -933,7 +933,7 @@ void TestX11Delivery::tellsWindowKinds()
     XSetClassHint(x->display(), classed, &hint);
     const Window plain = makeWindow("Plain Window", 1);
     XSync(x->display(), False);
-    X11Delivery delivery;
+    DesktopDelivery delivery { std::make_unique<X11Backend>() };
     QVERIFY(waitFor([&] { return delivery.windowKind(QStringLiteral("Classed Window")) == QLatin1String("Geany"); }));
     QCOMPARE(delivery.windowKind(sinkTitle), QStringLiteral("XTerm"));
     QCOMPARE(delivery.windowKind(QStringLiteral("Plain Window")), QString());
@@ -1033,7 +1033,7 @@ void TestX11Delivery::listsTitlesWhileDeliveringOnAnotherThread()
         XCloseDisplay(dpy);
     });
     std::thread lister([&] {
-        X11Delivery delivery;
+        DesktopDelivery delivery { std::make_unique<X11Backend>() };
         while (!done) {
             incomplete += !delivery.windowTitles().contains(sinkTitle);
             ++listings;

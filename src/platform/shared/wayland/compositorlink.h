@@ -2,7 +2,9 @@
 // A connection of our own to the compositor on WAYLAND_DISPLAY, never Qt's,
 // with its registry heard from the start.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <wayland-client.h>
 
 namespace Tavix {
@@ -28,6 +30,19 @@ bool linkToCompositor(Owner *owner, wl_display *&display, wl_registry *&registry
         .global_remove = [](void *, wl_registry *, std::uint32_t) {},
     };
     return linkToCompositor(listener, owner, display, registry);
+}
+
+// Binds an announced global into proxy when it is of the interface and
+// proxy is not bound yet, at the lower of the announced and wanted
+// versions; true when it did.
+template<typename Proxy>
+bool bindGlobal(Proxy *&proxy, const wl_interface &interface, std::uint32_t wanted, wl_registry *registry,
+    std::uint32_t name, const char *announced, std::uint32_t version)
+{
+    if (proxy || std::strcmp(announced, interface.name) != 0)
+        return false;
+    proxy = static_cast<Proxy *>(wl_registry_bind(registry, name, &interface, std::min(version, wanted)));
+    return true;
 }
 
 } // namespace Tavix

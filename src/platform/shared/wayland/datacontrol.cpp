@@ -79,13 +79,9 @@ DataControl::~DataControl()
 
 void DataControl::globalAnnounced(wl_registry *registry_, uint32_t name, const char *interface, uint32_t version)
 {
-    if (!seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
-        seat = static_cast<wl_seat *>(wl_registry_bind(registry_, name, &wl_seat_interface, 1));
-    } else if (!manager && std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
+    if (!bindGlobal(seat, wl_seat_interface, 1, registry_, name, interface, version)
+        && bindGlobal(manager, zwlr_data_control_manager_v1_interface, 2, registry_, name, interface, version))
         managerVersion = std::min<uint32_t>(version, 2);
-        manager = static_cast<zwlr_data_control_manager_v1 *>(
-            wl_registry_bind(registry_, name, &zwlr_data_control_manager_v1_interface, managerVersion));
-    }
 }
 
 bool DataControl::hasPrimary() const { return managerVersion >= 2; }
