@@ -55,9 +55,8 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     , m_ways(ways ? *ways : *m_ownWays)
     , m_paste(new PasteTag([this] { return m_titleBox->text(); }, this, queue, this))
 {
-    // Start-up, in order: the quote character, the layout, centring, the
-    // database, and the first user tag.
-    QuoteChar = QStringLiteral("\"");
+    // Start-up, in order: the layout, centring, the database, and the first
+    // user tag.
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("HTML Tavix Tags"));
 
@@ -196,8 +195,6 @@ void frmMain::tagButtonClicked(const SnippetButton &button)
     case TagAction::OpenForms: showFormsDialog(this, *m_paste); break;
     }
 }
-
-void frmMain::LoadFields() { m_userTagsTab->LoadFields(); }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {

@@ -45,9 +45,6 @@ public:
     frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Shows the current user tag record on the "User Tags" tab.
-    void LoadFields();
-
     QLineEdit *titleBox() const { return m_titleBox; }
     // No listing of windows for Document Title runs or waits to be told.
     bool titlesListed() const;

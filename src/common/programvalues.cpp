@@ -2,7 +2,6 @@
 
 namespace Tavix {
 
-QString QuoteChar;
 QString Wordpadpath;
 QString NotepadPath;
 QString UserEditorPath;

@@ -10,9 +10,6 @@ namespace Tavix {
 // Caption of message boxes that name none of their own.
 inline const QString ApplicationTitle = QStringLiteral("Tavix HTML");
 
-// One double-quote character; set as the very first step of start-up.
-extern QString QuoteChar;
-
 // Command texts of the four external programs, empty when not set.
 extern QString Wordpadpath;
 extern QString NotepadPath;

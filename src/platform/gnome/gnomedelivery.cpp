@@ -217,6 +217,4 @@ OpenedSession GnomeBackend::open()
     return { std::make_unique<GnomeSession>(ownPid, ownAppId), {} };
 }
 
-QString GnomeBackend::limitation() const { return extensionAnswers() ? QString() : extensionMissingText(); }
-
 } // namespace Tavix::Gnome

@@ -19,7 +19,6 @@ public:
     GnomeBackend(quint32 ownPid, QString ownAppId);
 
     OpenedSession open() override;
-    QString limitation() const override;
 
 private:
     quint32 ownPid;

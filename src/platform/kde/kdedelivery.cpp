@@ -424,10 +424,4 @@ OpenedSession KdeBackend::open()
     return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), ownPid, ownAppId, keeper), {} };
 }
 
-QString KdeBackend::limitation() const
-{
-    const std::unique_ptr<FakeInput> input = FakeInput::connect();
-    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(ownAppId)) : QString();
-}
-
 } // namespace Tavix::Kde

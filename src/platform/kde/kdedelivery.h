@@ -35,7 +35,6 @@ public:
     KdeBackend(quint32 ownPid, QString ownAppId);
 
     OpenedSession open() override;
-    QString limitation() const override;
 
 private:
     quint32 ownPid;
