@@ -1,6 +1,6 @@
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/popupclickthrough.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
@@ -46,7 +46,7 @@ QAction *addItem(QMenu *menu, const char *name, const char *caption)
 
 } // namespace
 
-frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
+MainWindow::MainWindow(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -65,7 +65,7 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 
-    CenterForm(this);
+    centerWindow(this);
     m_userTagsTab->openAtStartup();
     Store::loadDeliveryWays(m_userTagsTab->databasePath(), m_ways);
 
@@ -73,9 +73,9 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     m_titleBox->setFocus(Qt::OtherFocusReason);
 }
 
-frmMain::~frmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void frmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -96,7 +96,7 @@ void frmMain::buildMenus()
         [this] { return m_userTagsTab ? m_userTagsTab->databasePath() : QString(); });
 }
 
-void frmMain::buildControls()
+void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -130,7 +130,7 @@ void frmMain::buildControls()
     setTabOrder();
 }
 
-void frmMain::setTabOrder()
+void MainWindow::setTabOrder()
 {
     // Document Title, the tab strip, then each page's controls; the controls
     // of hidden pages are skipped by the focus chain.
@@ -142,7 +142,7 @@ void frmMain::setTabOrder()
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void frmMain::offerWindowTitles()
+void MainWindow::offerWindowTitles()
 {
     // The box stays a plain line edit; the list only helps to fill it.
     m_windowTitles = new QStringListModel(this);
@@ -156,13 +156,13 @@ void frmMain::offerWindowTitles()
     // the list it has at once; the new one follows as soon as it is read.
     m_titleLister = new WindowTitleLister(m_backend, this);
     connect(m_titleBox, &QLineEdit::textEdited, m_titleLister, &WindowTitleLister::request);
-    connect(m_titleLister, &WindowTitleLister::listed, this, &frmMain::offerTitles);
-    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::closeListOnWholeTitle, Qt::QueuedConnection);
+    connect(m_titleLister, &WindowTitleLister::listed, this, &MainWindow::offerTitles);
+    connect(m_titleBox, &QLineEdit::textEdited, this, &MainWindow::closeListOnWholeTitle, Qt::QueuedConnection);
 }
 
-bool frmMain::titlesListed() const { return m_titleLister->isIdle(); }
+bool MainWindow::titlesListed() const { return m_titleLister->isIdle(); }
 
-void frmMain::offerTitles(const QStringList &titles)
+void MainWindow::offerTitles(const QStringList &titles)
 {
     if (titles != m_windowTitles->stringList()) {
         m_windowTitles->setStringList(titles);
@@ -176,7 +176,7 @@ void frmMain::offerTitles(const QStringList &titles)
     closeListOnWholeTitle();
 }
 
-void frmMain::closeListOnWholeTitle()
+void MainWindow::closeListOnWholeTitle()
 {
     // A box that already holds a whole title needs no list: close it once
     // the line edit has opened it, so the next click goes where it points.
@@ -184,7 +184,7 @@ void frmMain::closeListOnWholeTitle()
         m_titleBox->completer()->popup()->hide();
 }
 
-void frmMain::tagButtonClicked(const SnippetButton &button)
+void MainWindow::tagButtonClicked(const SnippetButton &button)
 {
     switch (button.action) {
     case TagAction::Deliver: (*m_paste)(button.snippet); break;
@@ -196,7 +196,7 @@ void frmMain::tagButtonClicked(const SnippetButton &button)
     }
 }
 
-void frmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The first request to close ends the run: close the library, then let
     // the application quit, which closes any window still open.

@@ -1,5 +1,5 @@
 #pragma once
-// frmMain, the program's main window, and how the parts fit together:
+// MainWindow, the program's main window, and how the parts fit together:
 //  - Document Title (txtTitle) names the editor window; PasteTag()
 //    (delivery/) reads it on every delivery and hands the text to the
 //    platform's KeyboardDelivery (platform/), which activates that window
@@ -36,14 +36,14 @@ class UserTagsTab;
 class WindowTitleLister;
 struct SnippetButton;
 
-class frmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Deliveries go through queue; backend lists the windows for Document
     // Title's completion. ways holds the user's keys-or-paste choices, read
     // from the library at start-up; without it the window keeps its own.
-    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
-    ~frmMain() override;
+    MainWindow(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QLineEdit *titleBox() const { return m_titleBox; }
     // No listing of windows for Document Title runs or waits to be told.

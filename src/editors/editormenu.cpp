@@ -2,7 +2,7 @@
 
 #include "common/messagebox.h"
 #include "common/programvalues.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 #include "platform/programstart.h"
 
 namespace Tavix {
@@ -70,7 +70,7 @@ void showSetPathsDialog(QWidget *owner, const QString &databasePath)
 {
     // Made afresh for each opening and gone once it closes, so every opening
     // shows the settings as they are now.
-    FrmSetpaths dialog(databasePath, owner);
+    SetPathsDialog dialog(databasePath, owner);
     dialog.exec();
 }
 

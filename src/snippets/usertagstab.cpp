@@ -128,12 +128,12 @@ void UserTagsTab::openAt(const std::function<QString()> &locate)
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::closeLibrary() { m_library.close(); }
 
-void UserTagsTab::LoadFields()
+void UserTagsTab::showRecord()
 {
     const std::optional<Store::StoredTag> tag = m_library.shown();
     if (tag)
@@ -182,7 +182,7 @@ bool UserTagsTab::requireLibrary()
 void UserTagsTab::moveAndShow(void (Store::TagLibrary::*move)())
 {
     (m_library.*move)();
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::firstClicked() { moveAndShow(&Store::TagLibrary::first); }
@@ -206,7 +206,7 @@ void UserTagsTab::updateClicked()
         reportFailure(error.description());
         return;
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::deleteClicked()
@@ -231,7 +231,7 @@ void UserTagsTab::deleteClicked()
     } else {
         m_library.stepBack();
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::pasteClicked() { m_paste(tagTextToUse()); }

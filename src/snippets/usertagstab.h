@@ -39,7 +39,7 @@ public:
     QString databasePath() const { return m_databasePath; }
     // Shows the library's tag in the tab's boxes; empty boxes when it shows
     // none.
-    void LoadFields();
+    void showRecord();
     // Exit: close the library connection, ignoring every failure.
     void closeLibrary();
 

@@ -1,7 +1,7 @@
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "common/messagebox.h"
 #include "common/programvalues.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 #include "programprobe.h"
 #include "support/pastefixture.h"
 
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(m_probe.addProgram("my tools/editor"));
         QVERIFY(m_probe.addFile("notes.txt", "no program\n", ProgramProbe::Executable));
         m_probe.prependToPath("bin");
-        m_window = std::make_unique<frmMain>(m_pasting.queue, m_pasting.delivery);
+        m_window = std::make_unique<MainWindow>(m_pasting.queue, m_pasting.delivery);
     }
 
     void init()
@@ -161,7 +161,7 @@ private slots:
 private:
     ProgramProbe m_probe;
     Testing::PasteFixture m_pasting;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 QTEST_MAIN(tst_EditorMenu)

@@ -1,9 +1,9 @@
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/messagebox.h"
 #include "common/pickers.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 #include "store/repository.h"
 #include "store/storefixture.h"
 
@@ -50,13 +50,13 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void fillBoxes(FrmSetpaths &dialog, const QStringList &values)
+void fillBoxes(SetPathsDialog &dialog, const QStringList &values)
 {
     for (qsizetype i = 0; i < Boxes.size(); ++i)
         dialog.findChild<QLineEdit *>(Boxes[i])->setText(values[i]);
 }
 
-void click(FrmSetpaths &dialog, const char *button) { dialog.findChild<QPushButton *>(button)->click(); }
+void click(SetPathsDialog &dialog, const char *button) { dialog.findChild<QPushButton *>(button)->click(); }
 
 const QStringList OldPaths { "/old/write", "/old/notepad", "/old/user", "/old/browser" };
 const QStringList NewPaths { "/new/write", "/new/notepad", "/new/user", "/new/browser" };
@@ -64,7 +64,7 @@ const QString OldRow = "Insert Into EditorsTable Values ('/old/write', '/old/not
 
 } // namespace
 
-class tst_FrmSetpaths : public QObject {
+class TestSetPathsDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, twips);
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         auto *widget = dialog.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), Twips::pixelRect(widget, twips.x(), twips.y(), twips.width(), twips.height()));
@@ -131,7 +131,7 @@ private slots:
     void loadShowsSettingsCentred()
     {
         setSettings(NewPaths);
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         QCOMPARE(dialog.objectName(), "FrmSetpaths");
         QCOMPARE(dialog.windowTitle(), "Set Paths");
         const QSize client = Twips::pixelSize(&dialog, 7395, 1860);
@@ -144,7 +144,7 @@ private slots:
 
         const QPoint loaded = dialog.pos();
         dialog.move(0, 0);
-        CenterForm(&dialog);
+        centerWindow(&dialog);
         QCOMPARE(dialog.pos(), loaded);
     }
 
@@ -201,7 +201,7 @@ private slots:
         else
             Pickers::setNextFile(answer);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         dialog.findChild<QLineEdit *>(box)->setText("typed");
         click(dialog, qPrintable(button));
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         StoreFixture::makeDatabase(*m_dir, before);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, boxes);
         click(dialog, "cmdOK");
@@ -288,7 +288,7 @@ private slots:
         }
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
@@ -319,7 +319,7 @@ private slots:
         const QByteArray bytesBefore = fileBytes(m_databasePath);
         Pickers::setNextFile("/picked/editor");
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdBrowseUser");
@@ -353,7 +353,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir, { OldRow });
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         fillBoxes(dialog, NewPaths);
@@ -372,7 +372,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir);
         Store::Repository library { Store::Connection(m_databasePath) };
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
@@ -389,5 +389,5 @@ private:
     QSqlDatabase m_locker;
 };
 
-QTEST_MAIN(tst_FrmSetpaths)
-#include "tst_frmsetpaths.moc"
+QTEST_MAIN(TestSetPathsDialog)
+#include "tst_setpathsdialog.moc"
