@@ -2,7 +2,6 @@
 
 #include "common/centerwindow.h"
 #include "common/popupclickthrough.h"
-#include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
 #include "common/windowtitlelister.h"
@@ -83,14 +82,14 @@ void MainWindow::buildMenus()
 
     QMenu *mnuEdit = menuBar()->addMenu(QStringLiteral("&Editor"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(addItem(mnuEdit, "mnuWp", "&WordPad"), &QAction::triggered, this, [this] { startWordPad(this); });
-    connect(addItem(mnuEdit, "mnuNotepad", "&Notepad"), &QAction::triggered, this, [this] { startNotepad(this); });
+    connect(addItem(mnuEdit, "mnuWp", "&WordPad"), &QAction::triggered, this, [this] { startWordPad(this, m_programPaths); });
+    connect(addItem(mnuEdit, "mnuNotepad", "&Notepad"), &QAction::triggered, this, [this] { startNotepad(this, m_programPaths); });
     connect(addItem(mnuEdit, "mnuUsereditor", "&User Editor"), &QAction::triggered, this,
-        [this] { startUserEditor(this); });
-    connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this); });
+        [this] { startUserEditor(this, m_programPaths); });
+    connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this, m_programPaths); });
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
     connect(addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this,
-        [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
+        [this] { showSetPathsDialog(this, m_userTagsTab->databasePath(), m_programPaths); });
     m_deliveryWayMenu = new DeliveryWayMenu(
         mnuEdit, m_backend, m_ways, [this] { return m_titleBox ? m_titleBox->text() : QString(); },
         [this] { return m_userTagsTab ? m_userTagsTab->databasePath() : QString(); });
@@ -124,7 +123,7 @@ void MainWindow::buildControls()
     for (QPushButton *button :
         addSnippetButtons(tagsPage, tagsTabButtons(), [this](const SnippetButton &row) { tagButtonClicked(row); }))
         m_tagsFocusOrder.append(button);
-    m_userTagsTab = new UserTagsTab(userTagsPage, *m_paste);
+    m_userTagsTab = new UserTagsTab(userTagsPage, *m_paste, m_programPaths);
     m_tableTab = new TableTab(tablePage, *m_paste);
 
     setTabOrder();

@@ -13,6 +13,8 @@
 //    menu starts programs and opens Set Paths (editors/).
 //  - Closing the window closes the library and ends the program.
 
+#include "store/pathsettings.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -50,6 +52,9 @@ public:
     bool titlesListed() const;
     TabControl *tabControl() const { return m_tabs; }
     DeliveryWayMenu *deliveryWayMenu() const { return m_deliveryWayMenu; }
+    // The external programs' paths, read from the library at start-up and
+    // set by Set Paths.
+    ProgramPaths &programPaths() { return m_programPaths; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,6 +82,7 @@ private:
     DeliveryWays &m_ways;
     PasteTag *m_paste = nullptr;
     DeliveryWayMenu *m_deliveryWayMenu = nullptr;
+    ProgramPaths m_programPaths;
 };
 
 } // namespace Tavix

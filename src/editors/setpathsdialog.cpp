@@ -19,9 +19,10 @@ constexpr int ClientHeight = 1860;
 
 } // namespace
 
-SetPathsDialog::SetPathsDialog(const QString &databasePath, QWidget *parent)
+SetPathsDialog::SetPathsDialog(const QString &databasePath, ProgramPaths &paths, QWidget *parent)
     : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
     , m_databasePath(databasePath)
+    , m_paths(paths)
 {
     wordPadPathBox = addRow(
         120, "lblWordPad", QStringLiteral("WordPad"), "txtWordPad", "cmdBrowseWordPad", QStringLiteral("Write.exe"));
@@ -37,10 +38,10 @@ SetPathsDialog::SetPathsDialog(const QString &databasePath, QWidget *parent)
 
     // Load: centre, then show the settings as they are now.
     load();
-    wordPadPathBox->setText(Wordpadpath);
-    notepadPathBox->setText(NotepadPath);
-    userEditorPathBox->setText(UserEditorPath);
-    browserPathBox->setText(BrowserPath);
+    wordPadPathBox->setText(m_paths.wordPad);
+    notepadPathBox->setText(m_paths.notepad);
+    userEditorPathBox->setText(m_paths.userEditor);
+    browserPathBox->setText(m_paths.browser);
 }
 
 QPushButton *SetPathsDialog::addButton(const char *name, const QString &caption, int left, int top)
@@ -70,12 +71,9 @@ void SetPathsDialog::browse(QLineEdit *box, const QString &presetFileName)
 void SetPathsDialog::okClicked()
 {
     // The new paths apply from here on, even if storing them fails.
-    Wordpadpath = wordPadPathBox->text();
-    NotepadPath = notepadPathBox->text();
-    UserEditorPath = userEditorPathBox->text();
-    BrowserPath = browserPathBox->text();
+    m_paths = { wordPadPathBox->text(), notepadPathBox->text(), userEditorPathBox->text(), browserPathBox->text() };
     try {
-        Store::savePathSettings(m_databasePath);
+        Store::savePathSettings(m_databasePath, m_paths);
     } catch (const Store::DatabaseError &error) {
         MessageBox::show(
             this, QStringLiteral("Save Error: ") + error.description(), ApplicationTitle, MessageBox::Critical);

@@ -1,7 +1,6 @@
 #include "snippets/usertagstab.h"
 
 #include "common/messagebox.h"
-#include "common/programvalues.h"
 #include "common/twips.h"
 #include "delivery/pastetag.h"
 #include "store/databaselocation.h"
@@ -51,10 +50,11 @@ QPushButton *button(QWidget *page, const char *name, const char *caption, int le
 
 } // namespace
 
-UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste)
+UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste, ProgramPaths &paths)
     : QObject(page)
     , m_page(page)
     , m_paste(paste)
+    , m_paths(paths)
 {
     buildControls(page);
 }
@@ -119,7 +119,7 @@ void UserTagsTab::openAt(const std::function<QString()> &locate)
     }
     // Broken settings cost the settings alone, not the library.
     try {
-        Store::readPathSettings(*store);
+        Store::readPathSettings(*store, m_paths);
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }

@@ -113,6 +113,7 @@ private:
     DeliveryQueue m_queue { m_delivery, DeliveryQueue::Threading::InPlace };
     Testing::PasteFixture m_paste;
     QWidget m_owner;
+    ProgramPaths m_paths;
 };
 
 void TestCaptionsFit::theFaceIsInstalled()
@@ -133,7 +134,7 @@ void TestCaptionsFit::everyCaptionFits_data()
         [this] { return std::make_unique<ColorDialog>(&m_owner, m_paste.paste); });
     QTest::newRow("frmHtmlForm") << WindowMaker(
         [this] { return std::make_unique<FormsDialog>(&m_owner, m_paste.paste); });
-    QTest::newRow("FrmSetpaths") << WindowMaker([this] { return std::make_unique<SetPathsDialog>(QString(), &m_owner); });
+    QTest::newRow("FrmSetpaths") << WindowMaker([this] { return std::make_unique<SetPathsDialog>(QString(), m_paths, &m_owner); });
 }
 
 void TestCaptionsFit::everyCaptionFits()

@@ -4,6 +4,7 @@
 #include "common/programvalues.h"
 #include "common/twips.h"
 #include "editors/setpathsdialog.h"
+#include "store/pathsettings.h"
 #include "store/repository.h"
 #include "store/storefixture.h"
 
@@ -20,15 +21,12 @@ const QStringList Boxes { "txtWordPad", "txtNotepad", "txtUser", "txtBrowser" };
 const QStringList Fields { "Wordpadpath", "NotepadPath", "UserEditorPath", "BrowserPath" };
 const QString NullMark = QStringLiteral("<null>");
 
-QStringList settings() { return { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }; }
+// The paths the dialogs under test show and set.
+ProgramPaths paths;
 
-void setSettings(const QStringList &values)
-{
-    Wordpadpath = values[0];
-    NotepadPath = values[1];
-    UserEditorPath = values[2];
-    BrowserPath = values[3];
-}
+QStringList settings() { return { paths.wordPad, paths.notepad, paths.userEditor, paths.browser }; }
+
+void setSettings(const QStringList &values) { paths = { values[0], values[1], values[2], values[3] }; }
 
 // The settings rows as stored, read through a connection of the test's own;
 // a Null field reads as NullMark.
@@ -116,7 +114,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, twips);
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         auto *widget = dialog.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), Twips::pixelRect(widget, twips.x(), twips.y(), twips.width(), twips.height()));
@@ -131,7 +129,7 @@ private slots:
     void loadShowsSettingsCentred()
     {
         setSettings(NewPaths);
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         QCOMPARE(dialog.objectName(), "FrmSetpaths");
         QCOMPARE(dialog.windowTitle(), "Set Paths");
         const QSize client = Twips::pixelSize(&dialog, 7395, 1860);
@@ -201,7 +199,7 @@ private slots:
         else
             Pickers::setNextFile(answer);
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         dialog.findChild<QLineEdit *>(box)->setText("typed");
         click(dialog, qPrintable(button));
@@ -244,7 +242,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         StoreFixture::makeDatabase(*m_dir, before);
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, boxes);
         click(dialog, "cmdOK");
@@ -288,7 +286,7 @@ private slots:
         }
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
@@ -319,7 +317,7 @@ private slots:
         const QByteArray bytesBefore = fileBytes(m_databasePath);
         Pickers::setNextFile("/picked/editor");
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdBrowseUser");
@@ -353,7 +351,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir, { OldRow });
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         fillBoxes(dialog, NewPaths);
@@ -372,7 +370,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir);
         Store::Repository library { Store::Connection(m_databasePath) };
 
-        SetPathsDialog dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
