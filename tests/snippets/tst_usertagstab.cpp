@@ -513,7 +513,8 @@ static int storeAndWait(const QString &folder)
 {
     MessageBox::setTestMode(true);
     QWidget page;
-    UserTagsTab tab(&page, pasting().paste);
+    ProgramPaths paths;
+    UserTagsTab tab(&page, pasting().paste, paths);
     tab.openAtStartup(folder);
     page.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
     page.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("kept"));
