@@ -1,7 +1,7 @@
 // Start-up: the backend for this desktop, the queue that types on a worker
 // thread, the main window, and the delivery's progress beside or inside it.
 
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/version.h"
 #include "common/applicationfont.h"
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     Tavix::DeliveryWays ways;
     Tavix::DeliveryQueue queue(*delivery, Tavix::DeliveryQueue::Threading::Worker, nullptr, &ways);
 
-    Tavix::frmMain window(queue, *delivery, &ways);
+    Tavix::MainWindow window(queue, *delivery, &ways);
     // A Wayland compositor focuses every new window: there the progress
     // shows inside the main window, so that the editor keeps the focus.
     const auto placement = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))

@@ -9,12 +9,11 @@ class QWidget;
 
 namespace Tavix::MessageBox {
 
-// The three box styles the program uses; the numbers are the classic
-// icon and button codes added together.
+// The three box styles the program uses.
 enum class Style {
-    Critical = 16, // stop icon, OK
-    Question = 36, // question icon, Yes and No
-    Exclamation = 48, // exclamation icon, OK
+    Critical, // stop icon, OK
+    Question, // question icon, Yes and No
+    Exclamation, // exclamation icon, OK
 };
 using enum Style; // MessageBox::Critical reads as well as Style::Critical
 

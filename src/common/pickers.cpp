@@ -96,14 +96,14 @@ bool settle(const Answer &answer, bool cancelError, QString *name)
 Answer askFile(QWidget *parent, const Picker &picker)
 {
     if (testState().on)
-        return nextTestAnswer({ Pickers::Kind::File, picker.DialogTitle, picker.Filter, picker.FileName, {} });
-    QFileDialog dialog(parent, picker.DialogTitle);
+        return nextTestAnswer({ Pickers::Kind::File, picker.title, picker.filter, picker.fileName, {} });
+    QFileDialog dialog(parent, picker.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = toolkitFilters(picker.Filter);
+    const QStringList filters = toolkitFilters(picker.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (listsOnlyWindowsPrograms(picker.Filter)) {
+    if (listsOnlyWindowsPrograms(picker.filter)) {
         // Only the toolkit's own dialog takes a model that looks at the run bit.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::HideNameFilterDetails); // "Programs", not "Programs (*)"
@@ -117,8 +117,8 @@ Answer askFile(QWidget *parent, const Picker &picker)
                 programs->setOn(withoutPatterns(chosen) == programsName);
             });
     }
-    if (!picker.FileName.isEmpty() && !hasWildcard(picker.FileName))
-        dialog.selectFile(picker.FileName);
+    if (!picker.fileName.isEmpty() && !hasWildcard(picker.fileName))
+        dialog.selectFile(picker.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();
@@ -130,12 +130,12 @@ Answer askFile(QWidget *parent, const Picker &picker)
 Answer askFont(QWidget *parent, const Picker &picker)
 {
     if (testState().on)
-        return nextTestAnswer({ Pickers::Kind::Font, picker.DialogTitle, {}, {}, picker.FontName });
+        return nextTestAnswer({ Pickers::Kind::Font, picker.title, {}, {}, picker.fontName });
     QFontDialog dialog(parent);
-    if (!picker.DialogTitle.isEmpty())
-        dialog.setWindowTitle(picker.DialogTitle);
-    if (!picker.FontName.isEmpty())
-        dialog.setCurrentFont(QFont(picker.FontName));
+    if (!picker.title.isEmpty())
+        dialog.setWindowTitle(picker.title);
+    if (!picker.fontName.isEmpty())
+        dialog.setCurrentFont(QFont(picker.fontName));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return { Outcome::Chosen, dialog.selectedFont().family() };
@@ -175,20 +175,20 @@ QStringList toolkitFilters(const QString &filter)
     return result;
 }
 
-bool Picker::ShowOpen(QWidget *parent) { return settle(askFile(parent, *this), CancelError, &FileName); }
+bool Picker::pickFile(QWidget *parent) { return settle(askFile(parent, *this), cancelFails, &fileName); }
 
-bool Picker::ShowFont(QWidget *parent) { return settle(askFont(parent, *this), CancelError, &FontName); }
+bool Picker::pickFont(QWidget *parent) { return settle(askFont(parent, *this), cancelFails, &fontName); }
 
 std::optional<QString> browseForProgram(QWidget *parent, const QString &presetFileName)
 {
     Picker editorPicker;
-    editorPicker.DialogTitle = QStringLiteral("Set Editor Path");
-    editorPicker.CancelError = true;
-    editorPicker.FileName = presetFileName;
-    editorPicker.Filter = QStringLiteral("Programs (*.exe)|*.exe");
-    if (!editorPicker.ShowOpen(parent))
+    editorPicker.title = QStringLiteral("Set Editor Path");
+    editorPicker.cancelFails = true;
+    editorPicker.fileName = presetFileName;
+    editorPicker.filter = QStringLiteral("Programs (*.exe)|*.exe");
+    if (!editorPicker.pickFile(parent))
         return std::nullopt;
-    return editorPicker.FileName;
+    return editorPicker.fileName;
 }
 
 namespace Pickers {

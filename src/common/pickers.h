@@ -18,24 +18,24 @@ public:
     // The file the file picker starts with; afterwards the chosen file's
     // full path. A name holding a wildcard ("*.exe") starts the picker with
     // an empty name box instead: the filter already shows those files.
-    QString FileName;
+    QString fileName;
     // Description and pattern pairs, all separated by "|":
     // "Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg".
-    QString Filter;
+    QString filter;
     // The picker window's caption; empty gives the toolkit's own.
-    QString DialogTitle;
+    QString title;
     // The face the font picker starts with; afterwards the chosen face.
-    QString FontName;
+    QString fontName;
     // When true a cancel counts as a failure; otherwise a cancel is a
-    // normal return that leaves FileName / FontName as they were before the
+    // normal return that leaves fileName / fontName as they were before the
     // picker opened (the caller then copies that name as after a choice).
-    bool CancelError = false;
+    bool cancelFails = false;
 
     // Opens the file-open picker modally over parent. False on a failure,
-    // or on a cancel when CancelError is set; FileName is then unchanged.
-    bool ShowOpen(QWidget *parent);
+    // or on a cancel when cancelFails is set; fileName is then unchanged.
+    bool pickFile(QWidget *parent);
     // Opens the font picker modally over parent; same result rules.
-    bool ShowFont(QWidget *parent);
+    bool pickFont(QWidget *parent);
 };
 
 // The picker of the Set Paths dialog: caption "Set Editor Path", filter
@@ -64,8 +64,8 @@ struct Asked {
     Kind kind = Kind::File;
     QString title;
     QString filter;
-    QString fileName; // FileName when the file picker opened
-    QString fontName; // FontName when the font picker opened
+    QString fileName; // the picker's fileName when the file picker opened
+    QString fontName; // the picker's fontName when the font picker opened
 };
 
 // Test support. While answering is armed no picker opens: each opening

@@ -1,6 +1,5 @@
 #pragma once
-// Values shared by the whole program: set at start-up or by a few handlers,
-// read everywhere else.
+// Values shared by the whole program.
 
 #include <QString>
 #include <QtGlobal>
@@ -9,14 +8,5 @@ namespace Tavix {
 
 // Caption of message boxes that name none of their own.
 inline const QString ApplicationTitle = QStringLiteral("Tavix HTML");
-
-// One double-quote character; set as the very first step of start-up.
-extern QString QuoteChar;
-
-// Command texts of the four external programs, empty when not set.
-extern QString Wordpadpath;
-extern QString NotepadPath;
-extern QString UserEditorPath;
-extern QString BrowserPath;
 
 } // namespace Tavix

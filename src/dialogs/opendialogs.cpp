@@ -1,10 +1,10 @@
 #include "dialogs/opendialogs.h"
 
 #include "delivery/pastetag.h"
-#include "dialogs/frmfont.h"
-#include "dialogs/frmhexcolor.h"
-#include "dialogs/frmhtmlform.h"
-#include "dialogs/frmimage.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/colordialog.h"
+#include "dialogs/formsdialog.h"
+#include "dialogs/imagedialog.h"
 
 namespace Tavix {
 
@@ -33,12 +33,12 @@ template <typename Dialog> void openModal(QWidget *owner, const PasteTag &paste)
 
 } // namespace
 
-void showImageDialog(QWidget *owner, const PasteTag &paste) { openThenDeliver<frmImage>(owner, paste); }
+void showImageDialog(QWidget *owner, const PasteTag &paste) { openThenDeliver<ImageDialog>(owner, paste); }
 void showFontDialog(QWidget *owner, const PasteTag &paste, FontMode mode)
 {
-    openThenDeliver<frmFont>(owner, paste, mode);
+    openThenDeliver<FontDialog>(owner, paste, mode);
 }
-void showColorDialog(QWidget *owner, const PasteTag &paste) { openModal<frmHexColor>(owner, paste); }
-void showFormsDialog(QWidget *owner, const PasteTag &paste) { openModal<frmHtmlForm>(owner, paste); }
+void showColorDialog(QWidget *owner, const PasteTag &paste) { openModal<ColorDialog>(owner, paste); }
+void showFormsDialog(QWidget *owner, const PasteTag &paste) { openModal<FormsDialog>(owner, paste); }
 
 } // namespace Tavix

@@ -1,6 +1,6 @@
 #include "dialogs/tagdialog.h"
 
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/twips.h"
 
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ void TagDialog::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void TagDialog::load() { CenterForm(this); }
+void TagDialog::load() { centerWindow(this); }
 
 QPushButton *TagDialog::button(
     QWidget *parent, const QString &name, const QString &caption, int left, int top, int width, int height)

@@ -2,8 +2,9 @@
 
 #include "common/messagebox.h"
 #include "common/programvalues.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 #include "platform/programstart.h"
+#include "store/pathsettings.h"
 
 namespace Tavix {
 
@@ -40,37 +41,37 @@ void startItem(QWidget *owner, const ProgramItem &item)
 
 } // namespace
 
-void startWordPad(QWidget *owner)
+void startWordPad(QWidget *owner, const ProgramPaths &paths)
 {
     startItem(
-        owner, { Wordpadpath, QStringLiteral("write.exe"), {}, {}, QStringLiteral("Error loading WordPad"), false });
+        owner, { paths.wordPad, QStringLiteral("write.exe"), {}, {}, QStringLiteral("Error loading WordPad"), false });
 }
 
-void startNotepad(QWidget *owner)
+void startNotepad(QWidget *owner, const ProgramPaths &paths)
 {
     startItem(
-        owner, { NotepadPath, QStringLiteral("notepad.exe"), {}, {}, QStringLiteral("Error loading Notepad."), false });
+        owner, { paths.notepad, QStringLiteral("notepad.exe"), {}, {}, QStringLiteral("Error loading Notepad."), false });
 }
 
-void startUserEditor(QWidget *owner)
+void startUserEditor(QWidget *owner, const ProgramPaths &paths)
 {
     startItem(owner,
-        { UserEditorPath, {}, QStringLiteral("User editor path not set."), QStringLiteral("User Editor"),
+        { paths.userEditor, {}, QStringLiteral("User editor path not set."), QStringLiteral("User Editor"),
             QStringLiteral("Error: "), true });
 }
 
-void startBrowser(QWidget *owner)
+void startBrowser(QWidget *owner, const ProgramPaths &paths)
 {
     startItem(owner,
-        { BrowserPath, {}, QStringLiteral("User browser path not set."), QStringLiteral("Browser"),
+        { paths.browser, {}, QStringLiteral("User browser path not set."), QStringLiteral("Browser"),
             QStringLiteral("Error: "), true });
 }
 
-void showSetPathsDialog(QWidget *owner, const QString &databasePath)
+void showSetPathsDialog(QWidget *owner, const QString &databasePath, ProgramPaths &paths)
 {
     // Made afresh for each opening and gone once it closes, so every opening
     // shows the settings as they are now.
-    FrmSetpaths dialog(databasePath, owner);
+    SetPathsDialog dialog(databasePath, paths, owner);
     dialog.exec();
 }
 

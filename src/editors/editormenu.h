@@ -7,11 +7,14 @@ class QWidget;
 
 namespace Tavix {
 
-void startWordPad(QWidget *owner);
-void startNotepad(QWidget *owner);
-void startUserEditor(QWidget *owner);
-void startBrowser(QWidget *owner);
-// Set Paths stores into the library at databasePath.
-void showSetPathsDialog(QWidget *owner, const QString &databasePath);
+struct ProgramPaths;
+
+void startWordPad(QWidget *owner, const ProgramPaths &paths);
+void startNotepad(QWidget *owner, const ProgramPaths &paths);
+void startUserEditor(QWidget *owner, const ProgramPaths &paths);
+void startBrowser(QWidget *owner, const ProgramPaths &paths);
+// Set Paths shows paths, sets them on OK and stores them into the library
+// at databasePath.
+void showSetPathsDialog(QWidget *owner, const QString &databasePath, ProgramPaths &paths);
 
 } // namespace Tavix

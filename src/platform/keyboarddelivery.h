@@ -76,10 +76,6 @@ public:
     // Whether holding Escape stops a delivery: only where this program may
     // read the keyboard while another window has the focus.
     virtual bool escapeStops() const { return false; }
-
-    // Empty when this desktop lets us type into other windows; otherwise,
-    // in plain words, why not and what the user can do.
-    virtual QString limitation() const { return {}; }
 };
 
 // The backend for the desktop the program runs on.

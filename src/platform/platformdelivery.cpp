@@ -28,15 +28,12 @@ public:
     {
         DeliveryResult result;
         result.error = DeliveryError::NoDisplay;
-        result.detail = limitation();
+        result.detail = QStringLiteral("This desktop does not let programs type into other windows. Run the "
+                                       "editor under XWayland, or use a wlroots desktop (sway, Hyprland, river, "
+                                       "labwc, Wayfire).");
         return result;
     }
     QStringList windowTitles() override { return {}; }
-    QString limitation() const override
-    {
-        return QStringLiteral("This desktop does not let programs type into other windows. Run the editor under "
-                              "XWayland, or use a wlroots desktop (sway, Hyprland, river, labwc, Wayfire).");
-    }
 };
 
 // The shared delivery on one desktop's backend.

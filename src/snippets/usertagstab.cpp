@@ -1,7 +1,6 @@
 #include "snippets/usertagstab.h"
 
 #include "common/messagebox.h"
-#include "common/programvalues.h"
 #include "common/twips.h"
 #include "delivery/pastetag.h"
 #include "store/databaselocation.h"
@@ -51,10 +50,11 @@ QPushButton *button(QWidget *page, const char *name, const char *caption, int le
 
 } // namespace
 
-UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste)
+UserTagsTab::UserTagsTab(QWidget *page, const PasteTag &paste, ProgramPaths &paths)
     : QObject(page)
     , m_page(page)
     , m_paste(paste)
+    , m_paths(paths)
 {
     buildControls(page);
 }
@@ -119,7 +119,7 @@ void UserTagsTab::openAt(const std::function<QString()> &locate)
     }
     // Broken settings cost the settings alone, not the library.
     try {
-        Store::readPathSettings(*store);
+        Store::readPathSettings(*store, m_paths);
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }
@@ -128,12 +128,12 @@ void UserTagsTab::openAt(const std::function<QString()> &locate)
     } catch (const Store::DatabaseError &error) {
         reportFailure(error.description());
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::closeLibrary() { m_library.close(); }
 
-void UserTagsTab::LoadFields()
+void UserTagsTab::showRecord()
 {
     const std::optional<Store::StoredTag> tag = m_library.shown();
     if (tag)
@@ -182,7 +182,7 @@ bool UserTagsTab::requireLibrary()
 void UserTagsTab::moveAndShow(void (Store::TagLibrary::*move)())
 {
     (m_library.*move)();
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::firstClicked() { moveAndShow(&Store::TagLibrary::first); }
@@ -206,7 +206,7 @@ void UserTagsTab::updateClicked()
         reportFailure(error.description());
         return;
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::deleteClicked()
@@ -231,7 +231,7 @@ void UserTagsTab::deleteClicked()
     } else {
         m_library.stepBack();
     }
-    LoadFields();
+    showRecord();
 }
 
 void UserTagsTab::pasteClicked() { m_paste(tagTextToUse()); }

@@ -21,11 +21,13 @@ class QWidget;
 namespace Tavix {
 
 class PasteTag;
+struct ProgramPaths;
 
 class UserTagsTab : public QObject {
     Q_OBJECT
 public:
-    UserTagsTab(QWidget *page, const PasteTag &paste);
+    // Start-up reads the settings row into paths.
+    UserTagsTab(QWidget *page, const PasteTag &paste, ProgramPaths &paths);
     ~UserTagsTab() override;
 
     // Start-up: find the library (Store::locateDatabase; beside the program
@@ -39,7 +41,7 @@ public:
     QString databasePath() const { return m_databasePath; }
     // Shows the library's tag in the tab's boxes; empty boxes when it shows
     // none.
-    void LoadFields();
+    void showRecord();
     // Exit: close the library connection, ignoring every failure.
     void closeLibrary();
 
@@ -85,6 +87,7 @@ private:
     QString m_shownBoxText; // as the box gave it back when shown
     Store::TagLibrary m_library;
     const PasteTag &m_paste;
+    ProgramPaths &m_paths;
 };
 
 } // namespace Tavix

@@ -2,15 +2,15 @@
 // the controls keep their twips sizes, so a face too wide for them cuts
 // captions off ("Document Titl", "Column").
 
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "common/applicationfont.h"
 #include "common/messagebox.h"
 #include "delivery/deliveryqueue.h"
-#include "dialogs/frmfont.h"
-#include "dialogs/frmhexcolor.h"
-#include "dialogs/frmhtmlform.h"
-#include "dialogs/frmimage.h"
-#include "editors/frmsetpaths.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/colordialog.h"
+#include "dialogs/formsdialog.h"
+#include "dialogs/imagedialog.h"
+#include "editors/setpathsdialog.h"
 #include "support/pastefixture.h"
 #include "support/recordingdelivery.h"
 
@@ -113,6 +113,7 @@ private:
     DeliveryQueue m_queue { m_delivery, DeliveryQueue::Threading::InPlace };
     Testing::PasteFixture m_paste;
     QWidget m_owner;
+    ProgramPaths m_paths;
 };
 
 void TestCaptionsFit::theFaceIsInstalled()
@@ -126,14 +127,14 @@ void TestCaptionsFit::theFaceIsInstalled()
 void TestCaptionsFit::everyCaptionFits_data()
 {
     QTest::addColumn<WindowMaker>("make");
-    QTest::newRow("frmMain") << WindowMaker([this] { return std::make_unique<frmMain>(m_queue, m_delivery); });
-    QTest::newRow("frmImage") << WindowMaker([this] { return std::make_unique<frmImage>(&m_owner); });
-    QTest::newRow("frmFont") << WindowMaker([this] { return std::make_unique<frmFont>(&m_owner, FontMode::Font); });
+    QTest::newRow("frmMain") << WindowMaker([this] { return std::make_unique<MainWindow>(m_queue, m_delivery); });
+    QTest::newRow("frmImage") << WindowMaker([this] { return std::make_unique<ImageDialog>(&m_owner); });
+    QTest::newRow("frmFont") << WindowMaker([this] { return std::make_unique<FontDialog>(&m_owner, FontMode::Font); });
     QTest::newRow("frmHexColor") << WindowMaker(
-        [this] { return std::make_unique<frmHexColor>(&m_owner, m_paste.paste); });
+        [this] { return std::make_unique<ColorDialog>(&m_owner, m_paste.paste); });
     QTest::newRow("frmHtmlForm") << WindowMaker(
-        [this] { return std::make_unique<frmHtmlForm>(&m_owner, m_paste.paste); });
-    QTest::newRow("FrmSetpaths") << WindowMaker([this] { return std::make_unique<FrmSetpaths>(QString(), &m_owner); });
+        [this] { return std::make_unique<FormsDialog>(&m_owner, m_paste.paste); });
+    QTest::newRow("FrmSetpaths") << WindowMaker([this] { return std::make_unique<SetPathsDialog>(QString(), m_paths, &m_owner); });
 }
 
 void TestCaptionsFit::everyCaptionFits()

@@ -1,6 +1,6 @@
 // The main window: layout in twips, tab order, and what its buttons deliver.
 
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "common/messagebox.h"
 #include "common/programvalues.h"
 #include "common/tabcontrol.h"
@@ -162,7 +162,7 @@ private:
 
     RecordingDelivery m_delivery;
     std::unique_ptr<DeliveryQueue> m_queue;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestMainWindow::init()
@@ -170,7 +170,7 @@ void TestMainWindow::init()
     MessageBox::setTestMode(true);
     m_delivery = RecordingDelivery {};
     m_queue = std::make_unique<DeliveryQueue>(m_delivery, DeliveryQueue::Threading::InPlace);
-    m_window = std::make_unique<frmMain>(*m_queue, m_delivery);
+    m_window = std::make_unique<MainWindow>(*m_queue, m_delivery);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     MessageBox::takeShown(); // whatever start-up reported is another test's concern

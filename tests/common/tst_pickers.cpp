@@ -111,16 +111,16 @@ void TestPickers::result()
     QFETCH(bool, returned);
     QFETCH(QString, nameAfter);
     Picker picker;
-    picker.CancelError = cancelError;
-    picker.FileName = QStringLiteral("/old/a.gif");
-    picker.Filter = QStringLiteral("Gif(*.gif)|*.gif");
+    picker.cancelFails = cancelError;
+    picker.fileName = QStringLiteral("/old/a.gif");
+    picker.filter = QStringLiteral("Gif(*.gif)|*.gif");
     queue(reply, QStringLiteral("/pics/b.gif"));
-    QCOMPARE(picker.ShowOpen(nullptr), returned);
-    QCOMPARE(picker.FileName, nameAfter);
+    QCOMPARE(picker.pickFile(nullptr), returned);
+    QCOMPARE(picker.fileName, nameAfter);
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].kind, Pickers::Kind::File);
-    QCOMPARE(asked[0].filter, picker.Filter);
+    QCOMPARE(asked[0].filter, picker.filter);
     QCOMPARE(asked[0].fileName, QStringLiteral("/old/a.gif"));
 }
 
@@ -129,10 +129,10 @@ void TestPickers::fontKeepsFaceOnCancel()
     Picker picker;
     Pickers::setNextFont(QStringLiteral("Arial"));
     Pickers::setNextCancel();
-    QVERIFY(picker.ShowFont(nullptr));
-    QCOMPARE(picker.FontName, QStringLiteral("Arial"));
-    QVERIFY(picker.ShowFont(nullptr));
-    QCOMPARE(picker.FontName, QStringLiteral("Arial"));
+    QVERIFY(picker.pickFont(nullptr));
+    QCOMPARE(picker.fontName, QStringLiteral("Arial"));
+    QVERIFY(picker.pickFont(nullptr));
+    QCOMPARE(picker.fontName, QStringLiteral("Arial"));
     const auto asked = Pickers::takeAsked();
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[1].kind, Pickers::Kind::Font);
@@ -174,31 +174,31 @@ void TestPickers::realFileDialog()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     Picker picker;
-    picker.FileName = first;
-    picker.Filter = QStringLiteral("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg");
+    picker.fileName = first;
+    picker.filter = QStringLiteral("Gif(*.gif)|*.gif|Jpg(*.jpg)|*.jpg");
     whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->nameFilters(), toolkitFilters(picker.Filter));
+        QCOMPARE(dialog->nameFilters(), toolkitFilters(picker.filter));
         QCOMPARE(dialog->selectedFiles(), QStringList { first });
         dialog->selectFile(second);
         static_cast<QDialog *>(dialog)->accept(); // runs the file dialog's own accept
     });
-    QVERIFY(picker.ShowOpen(nullptr));
-    QCOMPARE(picker.FileName, second);
+    QVERIFY(picker.pickFile(nullptr));
+    QCOMPARE(picker.fileName, second);
 }
 
 void TestPickers::realFileDialogCancel()
 {
     Pickers::setTestMode(false);
     Picker picker;
-    picker.FileName = QStringLiteral("*.exe");
-    picker.CancelError = true;
-    picker.DialogTitle = QStringLiteral("Set Editor Path");
+    picker.fileName = QStringLiteral("*.exe");
+    picker.cancelFails = true;
+    picker.title = QStringLiteral("Set Editor Path");
     whenOpen<QFileDialog>([](QFileDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Editor Path"));
         dialog->reject();
     });
-    QVERIFY(!picker.ShowOpen(nullptr));
-    QCOMPARE(picker.FileName, QStringLiteral("*.exe"));
+    QVERIFY(!picker.pickFile(nullptr));
+    QCOMPARE(picker.fileName, QStringLiteral("*.exe"));
 }
 
 void TestPickers::realFontDialog()
@@ -206,15 +206,15 @@ void TestPickers::realFontDialog()
     Pickers::setTestMode(false);
     Picker picker;
     whenOpen<QFontDialog>([](QFontDialog *dialog) { dialog->reject(); });
-    QVERIFY(picker.ShowFont(nullptr));
-    QCOMPARE(picker.FontName, QString());
+    QVERIFY(picker.pickFont(nullptr));
+    QCOMPARE(picker.fontName, QString());
     QString offered;
     whenOpen<QFontDialog>([&](QFontDialog *dialog) {
         offered = dialog->currentFont().family();
         dialog->accept();
     });
-    QVERIFY(picker.ShowFont(nullptr));
-    QCOMPARE(picker.FontName, offered);
+    QVERIFY(picker.pickFont(nullptr));
+    QCOMPARE(picker.fontName, offered);
 }
 
 void TestPickers::realProgramDialogListsExecutables()

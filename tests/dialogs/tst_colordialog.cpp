@@ -1,7 +1,7 @@
 // The colour palette: swatches, the mixing bars and their captions, the
 // sample, and staying open after each delivery.
 
-#include "dialogs/frmhexcolor.h"
+#include "dialogs/colordialog.h"
 #include "dialogtesting.h"
 
 #include <QLabel>
@@ -32,13 +32,13 @@ private:
 
     std::unique_ptr<DeliveryFixture> m_fixture;
     QWidget m_owner;
-    std::unique_ptr<frmHexColor> m_dialog;
+    std::unique_ptr<ColorDialog> m_dialog;
 };
 
 void TestColorDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmHexColor>(&m_owner, m_fixture->paste);
+    m_dialog = std::make_unique<ColorDialog>(&m_owner, m_fixture->paste);
     QVERIFY(showActive(m_dialog.get()));
 }
 

@@ -2,13 +2,13 @@
 // keys that do nothing, and being opened fresh and modally by the main
 // window.
 
-#include "app/frmmain.h"
-#include "common/centerform.h"
+#include "app/mainwindow.h"
+#include "common/centerwindow.h"
 #include "common/twips.h"
-#include "dialogs/frmfont.h"
-#include "dialogs/frmhexcolor.h"
-#include "dialogs/frmhtmlform.h"
-#include "dialogs/frmimage.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/colordialog.h"
+#include "dialogs/formsdialog.h"
+#include "dialogs/imagedialog.h"
 #include "dialogtesting.h"
 
 #include <QLineEdit>
@@ -25,10 +25,10 @@ enum class Kind { Image, Font, Color, Forms };
 std::unique_ptr<QDialog> makeDialog(Kind kind, QWidget *owner, const PasteTag &paste)
 {
     switch (kind) {
-    case Kind::Image: return std::make_unique<frmImage>(owner);
-    case Kind::Font: return std::make_unique<frmFont>(owner, FontMode::Font);
-    case Kind::Color: return std::make_unique<frmHexColor>(owner, paste);
-    case Kind::Forms: return std::make_unique<frmHtmlForm>(owner, paste);
+    case Kind::Image: return std::make_unique<ImageDialog>(owner);
+    case Kind::Font: return std::make_unique<FontDialog>(owner, FontMode::Font);
+    case Kind::Color: return std::make_unique<ColorDialog>(owner, paste);
+    case Kind::Forms: return std::make_unique<FormsDialog>(owner, paste);
     }
     return {};
 }
@@ -95,7 +95,7 @@ void TestDialogWindows::window()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // Centred while being built: centring again moves nothing.
     const QPoint placed = dialog->pos();
-    CenterForm(dialog.get());
+    centerWindow(dialog.get());
     QCOMPARE(dialog->pos(), placed);
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
@@ -264,7 +264,7 @@ void TestDialogWindows::openedFromMainWindow()
     QFETCH(QString, button);
     QFETCH(QString, dialog);
     QFETCH(QString, field);
-    frmMain main(m_fixture->queue, m_fixture->delivery);
+    MainWindow main(m_fixture->queue, m_fixture->delivery);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     MessageBox::takeShown(); // start-up's database messages are not this test's

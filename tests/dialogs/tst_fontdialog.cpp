@@ -3,7 +3,7 @@
 
 #include "common/programvalues.h"
 #include "dialogs/fonttag.h"
-#include "dialogs/frmfont.h"
+#include "dialogs/fontdialog.h"
 #include "dialogs/opendialogs.h"
 #include "dialogtesting.h"
 
@@ -37,13 +37,13 @@ private:
 
     std::unique_ptr<DeliveryFixture> m_fixture;
     QWidget m_owner;
-    std::unique_ptr<frmFont> m_dialog;
+    std::unique_ptr<FontDialog> m_dialog;
 };
 
 void TestFontDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmFont>(&m_owner, FontMode::Font);
+    m_dialog = std::make_unique<FontDialog>(&m_owner, FontMode::Font);
     QVERIFY(showActive(m_dialog.get()));
 }
 
@@ -67,7 +67,7 @@ void TestFontDialog::modes()
     QFETCH(FontMode, mode);
     QFETCH(bool, color);
     QFETCH(QString, expected);
-    m_dialog = std::make_unique<frmFont>(&m_owner, mode);
+    m_dialog = std::make_unique<FontDialog>(&m_owner, mode);
     QVERIFY(showActive(m_dialog.get()));
     QTest::keyClicks(face(), QStringLiteral("Arial"));
     slider()->setFocus(Qt::TabFocusReason);
@@ -157,7 +157,7 @@ void TestFontDialog::deliveredAfterTheDialogIsGone()
     bool dialogAliveAtDelivery = true;
     const PasteTag paste(
         [&] {
-            dialogAliveAtDelivery = owner.findChild<frmFont *>() != nullptr;
+            dialogAliveAtDelivery = owner.findChild<FontDialog *>() != nullptr;
             return m_fixture->title;
         },
         nullptr, m_fixture->queue);

@@ -2,7 +2,7 @@
 // error box, the option pairs, Max Length on leaving a size, and staying
 // open after every click.
 
-#include "dialogs/frmhtmlform.h"
+#include "dialogs/formsdialog.h"
 #include "dialogtesting.h"
 
 #include <QCheckBox>
@@ -36,13 +36,13 @@ private:
 
     std::unique_ptr<DeliveryFixture> m_fixture;
     QWidget m_owner;
-    std::unique_ptr<frmHtmlForm> m_dialog;
+    std::unique_ptr<FormsDialog> m_dialog;
 };
 
 void TestFormsDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmHtmlForm>(&m_owner, m_fixture->paste);
+    m_dialog = std::make_unique<FormsDialog>(&m_owner, m_fixture->paste);
     QVERIFY(showActive(m_dialog.get()));
 }
 

@@ -2,7 +2,7 @@
 // delivery after the dialog has gone.
 
 #include "common/programvalues.h"
-#include "dialogs/frmimage.h"
+#include "dialogs/imagedialog.h"
 #include "dialogs/opendialogs.h"
 #include "dialogtesting.h"
 
@@ -37,13 +37,13 @@ private:
 
     std::unique_ptr<DeliveryFixture> m_fixture;
     QWidget m_owner;
-    std::unique_ptr<frmImage> m_dialog;
+    std::unique_ptr<ImageDialog> m_dialog;
 };
 
 void TestImageDialog::init()
 {
     m_fixture = std::make_unique<DeliveryFixture>();
-    m_dialog = std::make_unique<frmImage>(&m_owner);
+    m_dialog = std::make_unique<ImageDialog>(&m_owner);
     QVERIFY(showActive(m_dialog.get()));
 }
 
@@ -193,7 +193,7 @@ void TestImageDialog::browseSharesOnePicker()
     QCOMPARE(asked[0].title, QString());
 
     // A new opening has a new picker, whose empty name a cancel does not copy.
-    frmImage again(&m_owner);
+    ImageDialog again(&m_owner);
     child<QLineEdit>(&again, QStringLiteral("txtSrc"))->setText(QStringLiteral("mine.gif"));
     Pickers::setNextCancel();
     QTest::mouseClick(child<QPushButton>(&again, QStringLiteral("cmdBrowseImage")), Qt::LeftButton);
@@ -217,7 +217,7 @@ void TestImageDialog::deliveredAfterTheDialogIsGone()
     bool dialogAliveAtDelivery = true;
     const PasteTag paste(
         [&] {
-            dialogAliveAtDelivery = owner.findChild<frmImage *>() != nullptr;
+            dialogAliveAtDelivery = owner.findChild<ImageDialog *>() != nullptr;
             return QStringLiteral("Editor");
         },
         nullptr, m_fixture->queue);

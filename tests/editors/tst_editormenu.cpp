@@ -1,7 +1,7 @@
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "common/messagebox.h"
 #include "common/programvalues.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 #include "programprobe.h"
 #include "support/pastefixture.h"
 
@@ -19,15 +19,15 @@ using namespace Tavix;
 
 namespace {
 
-QString &settingOf(const QString &item)
+QString &settingOf(ProgramPaths &paths, const QString &item)
 {
     if (item == "mnuWp")
-        return Wordpadpath;
+        return paths.wordPad;
     if (item == "mnuNotepad")
-        return NotepadPath;
+        return paths.notepad;
     if (item == "mnuUsereditor")
-        return UserEditorPath;
-    return BrowserPath;
+        return paths.userEditor;
+    return paths.browser;
 }
 
 QString described(int error) { return "Error: " + QString::fromLocal8Bit(std::strerror(error)); }
@@ -48,14 +48,14 @@ private slots:
         QVERIFY(m_probe.addProgram("my tools/editor"));
         QVERIFY(m_probe.addFile("notes.txt", "no program\n", ProgramProbe::Executable));
         m_probe.prependToPath("bin");
-        m_window = std::make_unique<frmMain>(m_pasting.queue, m_pasting.delivery);
+        m_window = std::make_unique<MainWindow>(m_pasting.queue, m_pasting.delivery);
     }
 
     void init()
     {
         m_probe.clear();
         MessageBox::setTestMode(true);
-        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = QString();
+        m_window->programPaths() = {};
     }
 
     void programItems_data()
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(MessageBox::Style, style);
 
-        settingOf(item) = m_probe.expand(setting);
+        settingOf(m_window->programPaths(), item) = m_probe.expand(setting);
         auto *action = m_window->findChild<QAction *>(item);
         QVERIFY(action);
         action->trigger();
@@ -131,12 +131,12 @@ private slots:
             QCOMPARE(shown[0].style, style);
         }
         // A start, failed or not, leaves the setting as it was.
-        QCOMPARE(settingOf(item), m_probe.expand(setting));
+        QCOMPARE(settingOf(m_window->programPaths(), item), m_probe.expand(setting));
     }
 
     void setPathOpensDialogModally()
     {
-        Wordpadpath = QStringLiteral("/opt/first");
+        m_window->programPaths().wordPad = QStringLiteral("/opt/first");
         QPointer<QDialog> seen;
         bool modal = false;
         QString shownPath;
@@ -151,7 +151,7 @@ private slots:
         m_window->findChild<QAction *>("mnuSetPath")->trigger();
 
         QVERIFY(modal);
-        QCOMPARE(shownPath, Wordpadpath);
+        QCOMPARE(shownPath, m_window->programPaths().wordPad);
         // Closed and gone: the next opening starts afresh.
         QVERIFY(seen.isNull());
     }
@@ -161,7 +161,7 @@ private slots:
 private:
     ProgramProbe m_probe;
     Testing::PasteFixture m_pasting;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 QTEST_MAIN(tst_EditorMenu)

@@ -3,10 +3,10 @@
 // program being killed.
 
 #include "common/messagebox.h"
-#include "common/programvalues.h"
 #include "common/twips.h"
 #include "delivery/pastetag.h"
 #include "snippets/usertagstab.h"
+#include "store/pathsettings.h"
 #include "store/storefixture.h"
 #include "store/tagtextlines.h"
 #include "support/pastefixture.h"
@@ -36,6 +36,7 @@ Testing::PasteFixture &pasting()
 struct TabFixture {
     QTemporaryDir dir;
     QString path;
+    ProgramPaths paths; // what start-up read from the settings row
     QWidget page;
     UserTagsTab *tab = nullptr;
 
@@ -43,7 +44,7 @@ struct TabFixture {
     {
         if (makeFile)
             path = StoreFixture::makeDatabase(dir, statements);
-        tab = new UserTagsTab(&page, pasting().paste);
+        tab = new UserTagsTab(&page, pasting().paste, paths);
         tab->openAtStartup(dir.path());
     }
 
@@ -58,6 +59,7 @@ struct TabFixture {
     QString id() const { return child<QLineEdit>(QStringLiteral("txtID"))->text(); }
     QString name() const { return child<QLineEdit>(QStringLiteral("txtName"))->text(); }
     QString tag() const { return child<QPlainTextEdit>(QStringLiteral("txtTag"))->toPlainText(); }
+    QStringList settings() const { return { paths.wordPad, paths.notepad, paths.userEditor, paths.browser }; }
 
     // Steps: a button's name clicks it; "yes"/"no" queue the next answer;
     // "name=" and "tag=" type into the boxes.
@@ -96,7 +98,6 @@ private slots:
     void init()
     {
         MessageBox::setTestMode(true);
-        Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = QString();
         pasting().delivery.calls.clear();
     }
 
@@ -233,7 +234,7 @@ private slots:
         TabFixture f(statements);
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(f.tab->databasePath(), f.path);
-        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
+        QCOMPARE(f.settings(), settings);
         QCOMPARE((QStringList { f.id(), f.name(), f.tag() }), shown);
     }
 
@@ -259,14 +260,15 @@ private slots:
             file.write(QByteArray(2048, 'x'));
         }
         QWidget page;
-        UserTagsTab tab(&page, pasting().paste);
+        ProgramPaths paths;
+        UserTagsTab tab(&page, pasting().paste, paths);
         tab.openAtStartup(dir.path());
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QString(message).replace(QStringLiteral("%1"), path));
         QCOMPARE(shown[0].caption, QStringLiteral("User Database Error"));
         QCOMPARE(shown[0].style, MessageBox::Critical);
-        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), QStringList(4, QString()));
+        QCOMPARE((QStringList { paths.wordPad, paths.notepad, paths.userEditor, paths.browser }), QStringList(4, QString()));
         if (damage == u"missing")
             QVERIFY(!QFile::exists(path));
 
@@ -324,7 +326,7 @@ private slots:
             QCOMPARE(box.style, MessageBox::Critical);
         }
         QCOMPARE(texts, messages);
-        QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }), settings);
+        QCOMPARE(f.settings(), settings);
         QCOMPARE(f.name(), shownName);
         if (shownName.isEmpty()) {
             f.run({ QStringLiteral("cmdUpdate") });
@@ -511,7 +513,8 @@ static int storeAndWait(const QString &folder)
 {
     MessageBox::setTestMode(true);
     QWidget page;
-    UserTagsTab tab(&page, pasting().paste);
+    ProgramPaths paths;
+    UserTagsTab tab(&page, pasting().paste, paths);
     tab.openAtStartup(folder);
     page.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
     page.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("kept"));

@@ -2,7 +2,6 @@
 // that a refused move is no failure, and that a library made by earlier
 // versions opens as it is.
 
-#include "common/programvalues.h"
 #include "store/pathsettings.h"
 #include "store/taglibrary.h"
 #include "storefixture.h"
@@ -182,10 +181,11 @@ void TestTagLibrary::aLibraryOfEarlierVersionsOpensAsItIs()
     const QByteArray before = file.readAll();
     file.close();
 
-    Wordpadpath = NotepadPath = UserEditorPath = BrowserPath = QStringLiteral("unset");
+    const QString unset = QStringLiteral("unset");
+    ProgramPaths paths { unset, unset, unset, unset };
     {
         Store::Repository store { Store::Connection(path) };
-        Store::readPathSettings(store);
+        Store::readPathSettings(store, paths);
         TagLibrary library;
         library.open(std::move(store));
         QStringList shown;
@@ -193,7 +193,7 @@ void TestTagLibrary::aLibraryOfEarlierVersionsOpensAsItIs()
             shown.append(shownOf(library));
         QCOMPARE(shown, QStringList({ "2:Bold", "1:table", "3:x') DROP TABLE UserHTML;--" }));
     }
-    QCOMPARE((QStringList { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }),
+    QCOMPARE((QStringList { paths.wordPad, paths.notepad, paths.userEditor, paths.browser }),
         QStringList({ "/bin/wp", "", "/bin/ed", "/bin/web" }));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY2(file.readAll() == before, "reading the library changed the file");

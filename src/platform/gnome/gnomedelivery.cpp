@@ -211,6 +211,4 @@ OpenedSession GnomeBackend::open()
     return { std::make_unique<GnomeSession>(own), {} };
 }
 
-QString GnomeBackend::limitation() const { return extensionAnswers() ? QString() : extensionMissingText(); }
-
 } // namespace Tavix::Gnome

@@ -17,7 +17,6 @@ public:
     explicit GnomeBackend(OwnProgram own);
 
     OpenedSession open() override;
-    QString limitation() const override;
 
 private:
     OwnProgram own;

@@ -409,10 +409,4 @@ OpenedSession KdeBackend::open()
     return { std::make_unique<KdeSession>(std::move(input), std::move(scripting), own, keeper), {} };
 }
 
-QString KdeBackend::limitation() const
-{
-    const std::unique_ptr<FakeInput> input = FakeInput::connect();
-    return input && !input->offered() ? fakeInputMissingText(programInDesktopEntry(own.appId)) : QString();
-}
-
 } // namespace Tavix::Kde

@@ -33,7 +33,6 @@ public:
     explicit KdeBackend(OwnProgram own);
 
     OpenedSession open() override;
-    QString limitation() const override;
 
 private:
     OwnProgram own;

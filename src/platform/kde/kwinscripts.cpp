@@ -60,18 +60,17 @@ QString listWindowsScript(KWinApi api, const AnswerAddress &answer)
     // In the order of KWin's stack where each window tells its place.
     return script(answer,
         QStringLiteral(
-            "var active = %1;\n"
-            "var windows = %2;\n"
+            "var windows = %1;\n"
             "var rows = [];\n"
             "for (var i = 0; i < windows.length; ++i) {\n"
             "    var w = windows[i];\n"
             "    rows.push({ id: idOf(w), title: String(w.caption), pid: w.pid, app: String(w.resourceClass),\n"
-            "        active: w === active, normal: !!(w.normalWindow || w.dialog),\n"
+            "        normal: !!(w.normalWindow || w.dialog),\n"
             "        stack: typeof w.stackingOrder === \"number\" ? w.stackingOrder : i });\n"
             "}\n"
             "rows.sort(function (a, b) { return a.stack - b.stack; });\n"
             "reply(rows);\n")
-            .arg(activeProperty(api), allWindows(api)));
+            .arg(allWindows(api)));
 }
 
 QString activateScript(KWinApi api, const QString &windowId, const AnswerAddress &answer)
@@ -104,8 +103,7 @@ std::optional<std::vector<ScriptWindow>> parseWindowList(const QString &json)
         if (!row.value(QLatin1String("normal")).toBool())
             continue;
         windows.push_back({ row.value(QLatin1String("id")).toString(), row.value(QLatin1String("title")).toString(),
-            qint64(row.value(QLatin1String("pid")).toDouble()), row.value(QLatin1String("app")).toString(),
-            row.value(QLatin1String("active")).toBool() });
+            qint64(row.value(QLatin1String("pid")).toDouble()), row.value(QLatin1String("app")).toString() });
     }
     return windows;
 }

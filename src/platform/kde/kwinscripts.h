@@ -25,7 +25,7 @@ struct AnswerAddress {
     QString token;
 };
 
-// Answers [{"id", "title", "pid", "app", "active", "normal"}...], bottom
+// Answers [{"id", "title", "pid", "app", "normal"}...], bottom
 // to top in KWin's stacking order.
 QString listWindowsScript(KWinApi api, const AnswerAddress &answer);
 // Activates the window with KWin's id, then answers like activeWindowScript.
@@ -38,7 +38,6 @@ struct ScriptWindow {
     QString title;
     qint64 pid = 0;
     QString appId;
-    bool active = false;
 };
 
 // The windows a listing answered, ordinary ones only (no panels, no

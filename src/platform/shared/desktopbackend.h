@@ -201,9 +201,6 @@ class DesktopBackend {
 public:
     virtual ~DesktopBackend() = default;
     virtual OpenedSession open() = 0;
-    // Empty when this desktop lets us type into other windows; otherwise,
-    // in plain words, why not and what the user can do.
-    virtual QString limitation() const { return {}; }
     // Holding Escape down stops a delivery on this desktop.
     virtual bool escapeStops() const { return false; }
 };

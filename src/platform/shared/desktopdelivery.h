@@ -39,7 +39,6 @@ public:
     // Titles of the offered windows, the most recently used first.
     QStringList windowTitles() override;
     QString windowKind(const QString &windowTitle) override;
-    QString limitation() const override { return backend->limitation(); }
     bool escapeStops() const override { return backend->escapeStops(); }
 
     // How long a window gets to take the focus after we asked for it. A GTK

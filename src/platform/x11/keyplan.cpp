@@ -167,8 +167,8 @@ private:
     std::vector<Slot> entries;
 };
 
-// What each character of the text stands for: its keysym, how many UTF-16
-// units it takes, and whether it is typed at all.
+// One character of the text: its code point (Enter as CR) and how many
+// UTF-16 units it takes.
 struct TextCharacter {
     char32_t codePoint = 0;
     qsizetype width = 1;

@@ -30,7 +30,6 @@ public:
     void beforeLastKey();
     // Waits until the target has taken every key sent so far.
     void drain();
-    bool answersPings() const { return pings; }
 
 private:
     void sendPing();

@@ -187,10 +187,13 @@ int main(int argc, char *argv[])
         return 1;
     if (args.value(0) == QLatin1String("windows")) {
         const auto list = windows(*scripting);
-        if (!list)
+        const std::optional<QString> answer = scripting->run(
+            [&](const AnswerAddress &address) { return activeWindowScript(scripting->api(), address); });
+        const std::optional<QString> active = answer ? parseActiveWindow(*answer) : std::nullopt;
+        if (!list || !active)
             return 1;
         for (const ScriptWindow &window : *list)
-            std::printf("%s\t%d\t%s\n", qPrintable(window.appId), int(window.active), qPrintable(window.title));
+            std::printf("%s\t%d\t%s\n", qPrintable(window.appId), int(window.id == *active), qPrintable(window.title));
         return 0;
     }
     if (args.value(0) == QLatin1String("others")) {

@@ -60,8 +60,9 @@ private slots:
         QVERIFY(activate.contains(list));
         QVERIFY(listWindowsScript(api, address).contains(list));
         QVERIFY(activate.contains(active + QStringLiteral(" = windows[i]")));
+        QVERIFY(activate.contains(active));
+        QVERIFY(activeWindowScript(api, address).contains(active));
         for (const QString &script : { activate, listWindowsScript(api, address), activeWindowScript(api, address) }) {
-            QVERIFY(script.contains(active));
             QVERIFY(!script.contains(otherActive));
             QVERIFY(script.contains(QStringLiteral(
                 "callDBus(\":1.42\", \"/io/github/tavix/KWinScriptAnswers\", \"io.github.tavix.KWinScriptAnswers\", "
@@ -109,8 +110,7 @@ private slots:
         QCOMPARE(windows->at(0).title, QStringLiteral("notes.txt — FeatherPad"));
         QCOMPARE(windows->at(0).pid, 20);
         QCOMPARE(windows->at(0).appId, QStringLiteral("featherpad"));
-        QVERIFY(!windows->at(0).active);
-        QVERIFY(windows->at(1).active);
+        QCOMPARE(windows->at(1).id, QStringLiteral("{3}"));
     }
 
     void answersThatAreNotOnesAreNone()

@@ -38,9 +38,7 @@ private slots:
             = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
         QCOMPARE(result.error, DeliveryError::NoDisplay);
         QCOMPARE(result.typedCharacters, 0);
-        QVERIFY(!delivery->limitation().isEmpty());
-        QCOMPARE(result.detail, delivery->limitation());
-        QVERIFY(delivery->limitation().contains(QLatin1String("sway")));
+        QVERIFY(result.detail.contains(QLatin1String("sway")));
         QVERIFY(delivery->windowTitles().isEmpty());
     }
 
@@ -58,7 +56,6 @@ private slots:
         QCOMPARE(result.typedCharacters, 0);
         QVERIFY(result.detail.contains(QLatin1String("gnome-extensions enable tavix@tavix.github.io")));
         QVERIFY(result.detail.contains(QLatin1String("log out and in again")));
-        QCOMPARE(delivery->limitation(), result.detail);
         QVERIFY(delivery->windowTitles().isEmpty());
         choosePlatformBeforeQt();
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
@@ -78,7 +75,6 @@ private slots:
             = delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("<h1></h1>"), monitor);
         QCOMPARE(result.error, DeliveryError::NoDisplay);
         QCOMPARE(result.detail, QStringLiteral("cannot connect to the Wayland compositor"));
-        QVERIFY(delivery->limitation().isEmpty());
         QVERIFY(delivery->windowTitles().isEmpty());
         choosePlatformBeforeQt();
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
@@ -89,7 +85,6 @@ private slots:
     {
         qputenv("DISPLAY", ":4711");
         const std::unique_ptr<KeyboardDelivery> delivery = createPlatformDelivery();
-        QVERIFY(delivery->limitation().isEmpty());
         NeverStops monitor;
         QCOMPARE(delivery->deliver(QStringLiteral("Untitled"), QStringLiteral("x"), monitor).error,
             DeliveryError::NoDisplay);

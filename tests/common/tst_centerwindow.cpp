@@ -1,6 +1,6 @@
-// The centring arithmetic, and CenterForm on a real window.
+// The centring arithmetic, and centerWindow on a real window.
 
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/twips.h"
 
 #include <QScreen>
@@ -9,7 +9,7 @@
 
 using namespace Tavix;
 
-class TestCenterForm : public QObject {
+class TestCenterWindow : public QObject {
     Q_OBJECT
 private slots:
     void offset_data();
@@ -18,7 +18,7 @@ private slots:
     void leavesMaximisedAlone();
 };
 
-void TestCenterForm::offset_data()
+void TestCenterWindow::offset_data()
 {
     QTest::addColumn<double>("screen");
     QTest::addColumn<double>("window");
@@ -34,7 +34,7 @@ void TestCenterForm::offset_data()
     QTest::newRow("clamped below") << 0.0 << 200000.0 << -32768;
 }
 
-void TestCenterForm::offset()
+void TestCenterWindow::offset()
 {
     QFETCH(double, screen);
     QFETCH(double, window);
@@ -42,11 +42,11 @@ void TestCenterForm::offset()
     QCOMPARE(int(centerOffsetTwips(screen, window)), expected);
 }
 
-void TestCenterForm::centresWindow()
+void TestCenterWindow::centresWindow()
 {
     QWidget window;
     window.resize(300, 200);
-    CenterForm(&window);
+    centerWindow(&window);
     const QRect screen = window.screen()->geometry();
     const double dpi = window.logicalDpiX();
     const int expectedLeft
@@ -56,15 +56,15 @@ void TestCenterForm::centresWindow()
     QVERIFY(qAbs(window.pos().y() - (screen.height() - 200) / 2) <= 1);
 }
 
-void TestCenterForm::leavesMaximisedAlone()
+void TestCenterWindow::leavesMaximisedAlone()
 {
     QWidget window;
     window.resize(300, 200);
     window.move(7, 9);
     window.setWindowState(Qt::WindowMaximized);
-    CenterForm(&window);
+    centerWindow(&window);
     QCOMPARE(window.pos(), QPoint(7, 9));
 }
 
-QTEST_MAIN(TestCenterForm)
-#include "tst_centerform.moc"
+QTEST_MAIN(TestCenterWindow)
+#include "tst_centerwindow.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// FrmSetpaths, the "Set Paths" dialog: shows the four program paths, lets the
+// SetPathsDialog, the "Set Paths" dialog: shows the four program paths, lets the
 // user type or pick each one, and on OK makes them the settings and stores
 // them in the database file.
 
@@ -11,13 +11,16 @@ class QPushButton;
 
 namespace Tavix {
 
+struct ProgramPaths;
+
 // Shares the tag dialogs' frame: fixed size, close box only, no task bar
 // button, and no button that answers to Enter or Escape.
-class FrmSetpaths : public TagDialog {
+class SetPathsDialog : public TagDialog {
     Q_OBJECT
 public:
-    // OK stores the paths in the library at databasePath.
-    explicit FrmSetpaths(const QString &databasePath, QWidget *parent = nullptr);
+    // Shows paths; OK sets them and stores them in the library at
+    // databasePath.
+    SetPathsDialog(const QString &databasePath, ProgramPaths &paths, QWidget *parent = nullptr);
 
 private:
     QPushButton *addButton(const char *name, const QString &caption, int left, int top);
@@ -27,6 +30,7 @@ private:
     void okClicked();
 
     QString m_databasePath;
+    ProgramPaths &m_paths;
     QLineEdit *wordPadPathBox = nullptr;
     QLineEdit *notepadPathBox = nullptr;
     QLineEdit *userEditorPathBox = nullptr;

@@ -1,4 +1,4 @@
-#include "dialogs/frmfont.h"
+#include "dialogs/fontdialog.h"
 
 #include "common/messagebox.h"
 #include "dialogs/fonttag.h"
@@ -12,7 +12,7 @@
 
 namespace Tavix {
 
-frmFont::frmFont(QWidget *owner, FontMode mode)
+FontDialog::FontDialog(QWidget *owner, FontMode mode)
     : TagDialog(owner, "frmFont", QStringLiteral("Select Font"), 5760, 1680)
     , m_mode(mode)
 {
@@ -40,23 +40,23 @@ frmFont::frmFont(QWidget *owner, FontMode mode)
     chainFocus({ faceBox, browseButton, sizeSlider, colorCheck, okButton, cancelButton });
     faceBox->setFocus(Qt::OtherFocusReason);
 
-    connect(browseButton, &QPushButton::clicked, this, &frmFont::browseClicked);
-    connect(okButton, &QPushButton::clicked, this, &frmFont::okClicked);
+    connect(browseButton, &QPushButton::clicked, this, &FontDialog::browseClicked);
+    connect(okButton, &QPushButton::clicked, this, &FontDialog::okClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
 }
 
-void frmFont::browseClicked()
+void FontDialog::browseClicked()
 {
     // Only the face is used. A cancel leaves the typed face alone instead of
     // copying the picker's last one (empty on first use).
-    fontPicker.CancelError = true;
-    if (fontPicker.ShowFont(this))
-        faceBox->setText(fontPicker.FontName);
+    fontPicker.cancelFails = true;
+    if (fontPicker.pickFont(this))
+        faceBox->setText(fontPicker.fontName);
 }
 
-void frmFont::okClicked()
+void FontDialog::okClicked()
 {
     if (faceBox->text().isEmpty()) {
         MessageBox::show(this, QStringLiteral("Must select font."), QStringLiteral("Font Error"), MessageBox::Critical);

@@ -1,4 +1,4 @@
-#include "dialogs/frmhtmlform.h"
+#include "dialogs/formsdialog.h"
 
 #include "common/messagebox.h"
 #include "delivery/pastetag.h"
@@ -21,7 +21,7 @@ constexpr int FrameWidth = 3135;
 
 } // namespace
 
-frmHtmlForm::frmHtmlForm(QWidget *owner, const PasteTag &paste)
+FormsDialog::FormsDialog(QWidget *owner, const PasteTag &paste)
     : TagDialog(owner, "frmHtmlForm", QStringLiteral("Form Tags"), 6720, 6390)
     , m_paste(paste)
 {
@@ -87,27 +87,27 @@ frmHtmlForm::frmHtmlForm(QWidget *owner, const PasteTag &paste)
     load();
 }
 
-QGroupBox *frmHtmlForm::frame(const char *name, const char *caption, int left, int top, int width, int height)
+QGroupBox *FormsDialog::frame(const char *name, const char *caption, int left, int top, int width, int height)
 {
     auto *result = make<QGroupBox>(this, QLatin1String(name), left, top, width, height);
     result->setTitle(QLatin1String(caption));
     return result;
 }
 
-QPushButton *frmHtmlForm::elementButton(QGroupBox *frame, const char *name, const char *caption, FormElement element)
+QPushButton *FormsDialog::elementButton(QGroupBox *frame, const char *name, const char *caption, FormElement element)
 {
     QPushButton *result = button(frame, QLatin1String(name), QLatin1String(caption), 120, 240, 975, 375);
     connect(result, &QPushButton::clicked, this, [this, element] { elementClicked(element); });
     return result;
 }
 
-QLineEdit *frmHtmlForm::fieldIn(QWidget *parent, const QString &name, const char *caption, int top)
+QLineEdit *FormsDialog::fieldIn(QWidget *parent, const QString &name, const char *caption, int top)
 {
     label(parent, QStringLiteral("lbl") + name.mid(3), QLatin1String(caption), 120, top + 30, 1035, 255);
     return make<QLineEdit>(parent, name, 1200, top, 1815, 315);
 }
 
-std::array<QRadioButton *, 2> frmHtmlForm::valuePair(QGroupBox *frame, const char *array)
+std::array<QRadioButton *, 2> FormsDialog::valuePair(QGroupBox *frame, const char *array)
 {
     // The pair is a group of its own, being the only option buttons in its
     // frame; "False" is chosen at the start.
@@ -123,7 +123,7 @@ std::array<QRadioButton *, 2> frmHtmlForm::valuePair(QGroupBox *frame, const cha
     return pair;
 }
 
-FormFields frmHtmlForm::fields() const
+FormFields FormsDialog::fields() const
 {
     FormFields f;
     f.checkboxName = checkboxNameBox->text();
@@ -147,7 +147,7 @@ FormFields frmHtmlForm::fields() const
     return f;
 }
 
-void frmHtmlForm::elementClicked(FormElement element)
+void FormsDialog::elementClicked(FormElement element)
 {
     const FormSnippet result = buildFormElement(element, fields());
     if (!result.ok()) {
@@ -157,7 +157,7 @@ void frmHtmlForm::elementClicked(FormElement element)
     m_paste(result.snippet);
 }
 
-void frmHtmlForm::recomputeMaxLength()
+void FormsDialog::recomputeMaxLength()
 {
     textAreaMaxLengthBox->setText(textAreaMaxLength(textAreaColumnsBox->text(), textAreaRowsBox->text()));
 }

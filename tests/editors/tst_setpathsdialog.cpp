@@ -1,9 +1,10 @@
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/messagebox.h"
 #include "common/pickers.h"
 #include "common/programvalues.h"
 #include "common/twips.h"
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
+#include "store/pathsettings.h"
 #include "store/repository.h"
 #include "store/storefixture.h"
 
@@ -20,15 +21,12 @@ const QStringList Boxes { "txtWordPad", "txtNotepad", "txtUser", "txtBrowser" };
 const QStringList Fields { "Wordpadpath", "NotepadPath", "UserEditorPath", "BrowserPath" };
 const QString NullMark = QStringLiteral("<null>");
 
-QStringList settings() { return { Wordpadpath, NotepadPath, UserEditorPath, BrowserPath }; }
+// The paths the dialogs under test show and set.
+ProgramPaths paths;
 
-void setSettings(const QStringList &values)
-{
-    Wordpadpath = values[0];
-    NotepadPath = values[1];
-    UserEditorPath = values[2];
-    BrowserPath = values[3];
-}
+QStringList settings() { return { paths.wordPad, paths.notepad, paths.userEditor, paths.browser }; }
+
+void setSettings(const QStringList &values) { paths = { values[0], values[1], values[2], values[3] }; }
 
 // The settings rows as stored, read through a connection of the test's own;
 // a Null field reads as NullMark.
@@ -50,13 +48,13 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void fillBoxes(FrmSetpaths &dialog, const QStringList &values)
+void fillBoxes(SetPathsDialog &dialog, const QStringList &values)
 {
     for (qsizetype i = 0; i < Boxes.size(); ++i)
         dialog.findChild<QLineEdit *>(Boxes[i])->setText(values[i]);
 }
 
-void click(FrmSetpaths &dialog, const char *button) { dialog.findChild<QPushButton *>(button)->click(); }
+void click(SetPathsDialog &dialog, const char *button) { dialog.findChild<QPushButton *>(button)->click(); }
 
 const QStringList OldPaths { "/old/write", "/old/notepad", "/old/user", "/old/browser" };
 const QStringList NewPaths { "/new/write", "/new/notepad", "/new/user", "/new/browser" };
@@ -64,7 +62,7 @@ const QString OldRow = "Insert Into EditorsTable Values ('/old/write', '/old/not
 
 } // namespace
 
-class tst_FrmSetpaths : public QObject {
+class TestSetPathsDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,7 +114,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, twips);
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         auto *widget = dialog.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), Twips::pixelRect(widget, twips.x(), twips.y(), twips.width(), twips.height()));
@@ -131,7 +129,7 @@ private slots:
     void loadShowsSettingsCentred()
     {
         setSettings(NewPaths);
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         QCOMPARE(dialog.objectName(), "FrmSetpaths");
         QCOMPARE(dialog.windowTitle(), "Set Paths");
         const QSize client = Twips::pixelSize(&dialog, 7395, 1860);
@@ -144,7 +142,7 @@ private slots:
 
         const QPoint loaded = dialog.pos();
         dialog.move(0, 0);
-        CenterForm(&dialog);
+        centerWindow(&dialog);
         QCOMPARE(dialog.pos(), loaded);
     }
 
@@ -201,7 +199,7 @@ private slots:
         else
             Pickers::setNextFile(answer);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         dialog.findChild<QLineEdit *>(box)->setText("typed");
         click(dialog, qPrintable(button));
@@ -244,7 +242,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         StoreFixture::makeDatabase(*m_dir, before);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, boxes);
         click(dialog, "cmdOK");
@@ -288,7 +286,7 @@ private slots:
         }
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
@@ -319,7 +317,7 @@ private slots:
         const QByteArray bytesBefore = fileBytes(m_databasePath);
         Pickers::setNextFile("/picked/editor");
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdBrowseUser");
@@ -353,7 +351,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir, { OldRow });
         const QByteArray bytesBefore = fileBytes(m_databasePath);
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         fillBoxes(dialog, NewPaths);
@@ -372,7 +370,7 @@ private slots:
         StoreFixture::makeDatabase(*m_dir);
         Store::Repository library { Store::Connection(m_databasePath) };
 
-        FrmSetpaths dialog(m_databasePath);
+        SetPathsDialog dialog(m_databasePath, paths);
         dialog.show();
         fillBoxes(dialog, NewPaths);
         click(dialog, "cmdOK");
@@ -389,5 +387,5 @@ private:
     QSqlDatabase m_locker;
 };
 
-QTEST_MAIN(tst_FrmSetpaths)
-#include "tst_frmsetpaths.moc"
+QTEST_MAIN(TestSetPathsDialog)
+#include "tst_setpathsdialog.moc"

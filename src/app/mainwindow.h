@@ -1,5 +1,5 @@
 #pragma once
-// frmMain, the program's main window, and how the parts fit together:
+// MainWindow, the program's main window, and how the parts fit together:
 //  - Document Title (txtTitle) names the editor window; PasteTag()
 //    (delivery/) reads it on every delivery and hands the text to the
 //    platform's KeyboardDelivery (platform/), which activates that window
@@ -12,6 +12,8 @@
 //  - The five dialog buttons open the tag dialogs of dialogs/, the Editor
 //    menu starts programs and opens Set Paths (editors/).
 //  - Closing the window closes the library and ends the program.
+
+#include "store/pathsettings.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -36,23 +38,23 @@ class UserTagsTab;
 class WindowTitleLister;
 struct SnippetButton;
 
-class frmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Deliveries go through queue; backend lists the windows for Document
     // Title's completion. ways holds the user's keys-or-paste choices, read
     // from the library at start-up; without it the window keeps its own.
-    frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
-    ~frmMain() override;
-
-    // Shows the current user tag record on the "User Tags" tab.
-    void LoadFields();
+    MainWindow(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QLineEdit *titleBox() const { return m_titleBox; }
     // No listing of windows for Document Title runs or waits to be told.
     bool titlesListed() const;
     TabControl *tabControl() const { return m_tabs; }
     DeliveryWayMenu *deliveryWayMenu() const { return m_deliveryWayMenu; }
+    // The external programs' paths, read from the library at start-up and
+    // set by Set Paths.
+    ProgramPaths &programPaths() { return m_programPaths; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -80,6 +82,7 @@ private:
     DeliveryWays &m_ways;
     PasteTag *m_paste = nullptr;
     DeliveryWayMenu *m_deliveryWayMenu = nullptr;
+    ProgramPaths m_programPaths;
 };
 
 } // namespace Tavix

@@ -1,4 +1,4 @@
-#include "dialogs/frmhexcolor.h"
+#include "dialogs/colordialog.h"
 
 #include "delivery/pastetag.h"
 #include "dialogs/clicklabel.h"
@@ -18,7 +18,7 @@ QString barCaption(int index, int value) { return QLatin1String(BarNames[index])
 
 } // namespace
 
-frmHexColor::frmHexColor(QWidget *owner, const PasteTag &paste)
+ColorDialog::ColorDialog(QWidget *owner, const PasteTag &paste)
     : TagDialog(owner, "frmHexColor", QStringLiteral("Color Palette"), 7695, 1695)
 {
     for (int i = 0; i < PaletteSize; ++i) {
@@ -59,18 +59,18 @@ frmHexColor::frmHexColor(QWidget *owner, const PasteTag &paste)
     load();
 }
 
-QString frmHexColor::GetHex() const
+QString ColorDialog::GetHex() const
 {
     return colorText(colorBars[0]->value(), colorBars[1]->value(), colorBars[2]->value());
 }
 
-void frmHexColor::scrollChanged(int index)
+void ColorDialog::scrollChanged(int index)
 {
     showMix();
     barLabels[index]->setText(barCaption(index, colorBars[index]->value()));
 }
 
-void frmHexColor::showMix()
+void ColorDialog::showMix()
 {
     mixedSample->setBackColor(QColor(colorBars[0]->value(), colorBars[1]->value(), colorBars[2]->value()));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// frmImage: builds one image tag from its fields. OK accepts the dialog and
+// ImageDialog: builds one image tag from its fields. OK accepts the dialog and
 // leaves the tag in builtTag(); the opener delivers it once the dialog is
 // gone.
 
@@ -15,10 +15,10 @@ class QRadioButton;
 
 namespace Tavix {
 
-class frmImage : public TagDialog {
+class ImageDialog : public TagDialog {
     Q_OBJECT
 public:
-    explicit frmImage(QWidget *owner);
+    explicit ImageDialog(QWidget *owner);
 
     // The tag that OK built; empty until then.
     QString builtTag() const { return m_tag; }

@@ -1,5 +1,5 @@
 #pragma once
-// frmFont: builds a font tag or a basefont tag, as its mode says,
+// FontDialog: builds a font tag or a basefont tag, as its mode says,
 // from a face name, a size on the slider and an empty colour attribute. OK
 // accepts the dialog and leaves the tag in builtTag(); the opener delivers it
 // once the dialog is gone.
@@ -14,10 +14,10 @@ class QSlider;
 
 namespace Tavix {
 
-class frmFont : public TagDialog {
+class FontDialog : public TagDialog {
     Q_OBJECT
 public:
-    frmFont(QWidget *owner, FontMode mode);
+    FontDialog(QWidget *owner, FontMode mode);
 
     QString builtTag() const { return m_tag; }
 

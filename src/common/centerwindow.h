@@ -15,6 +15,6 @@ qint16 centerOffsetTwips(double screenTwips, double windowTwips);
 
 // Does nothing to a minimised or maximised window; otherwise moves it so that
 // it stands centred on its screen, keeping its size.
-void CenterForm(QWidget *form);
+void centerWindow(QWidget *window);
 
 } // namespace Tavix

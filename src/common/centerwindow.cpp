@@ -1,4 +1,4 @@
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 
 #include "common/numbers.h"
 #include "common/twips.h"
@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-void CenterForm(QWidget *form)
+void centerWindow(QWidget *form)
 {
     if (form->isMinimized() || form->isMaximized())
         return;

@@ -1,4 +1,4 @@
-#include "dialogs/frmimage.h"
+#include "dialogs/imagedialog.h"
 
 #include "common/messagebox.h"
 #include "common/numbers.h"
@@ -21,7 +21,7 @@ constexpr int SideLeft = 3480;
 
 } // namespace
 
-frmImage::frmImage(QWidget *owner)
+ImageDialog::ImageDialog(QWidget *owner)
     : TagDialog(owner, "frmImage", QStringLiteral("Image"), 5850, 4410)
 {
     auto field = [this](const char *name, const char *caption, int top) {
@@ -74,13 +74,13 @@ frmImage::frmImage(QWidget *owner)
         if (checked)
             txtLoop->clear();
     });
-    connect(okButton, &QPushButton::clicked, this, &frmImage::okClicked);
+    connect(okButton, &QPushButton::clicked, this, &ImageDialog::okClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
 }
 
-ImageTagFields frmImage::fields() const
+ImageTagFields ImageDialog::fields() const
 {
     ImageTagFields f;
     f.dynsrc = txtDynsrc->text();
@@ -100,17 +100,17 @@ ImageTagFields frmImage::fields() const
     return f;
 }
 
-void frmImage::browse(const char *filter, QLineEdit *target)
+void ImageDialog::browse(const char *filter, QLineEdit *target)
 {
-    filePicker.Filter = QLatin1String(filter);
+    filePicker.filter = QLatin1String(filter);
     // A cancel must not replace what the user typed with the picker's last
     // name (empty on first use): it ends the click like a failure.
-    filePicker.CancelError = true;
-    if (filePicker.ShowOpen(this))
-        target->setText(filePicker.FileName);
+    filePicker.cancelFails = true;
+    if (filePicker.pickFile(this))
+        target->setText(filePicker.fileName);
 }
 
-bool frmImage::checkNumber(QLineEdit *field, const char *message)
+bool ImageDialog::checkNumber(QLineEdit *field, const char *message)
 {
     const QString text = field->text();
     if (text.isEmpty() || isNumericText(text))
@@ -121,7 +121,7 @@ bool frmImage::checkNumber(QLineEdit *field, const char *message)
     return false;
 }
 
-void frmImage::loopLostFocus()
+void ImageDialog::loopLostFocus()
 {
     if (txtLoop->text().isEmpty())
         return;
@@ -130,7 +130,7 @@ void frmImage::loopLostFocus()
         chkLoop->setChecked(false);
 }
 
-void frmImage::okClicked()
+void ImageDialog::okClicked()
 {
     m_tag = buildImageTag(fields());
     accept();

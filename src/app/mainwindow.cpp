@@ -1,8 +1,7 @@
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
-#include "common/centerform.h"
+#include "common/centerwindow.h"
 #include "common/popupclickthrough.h"
-#include "common/programvalues.h"
 #include "common/tabcontrol.h"
 #include "common/twips.h"
 #include "common/windowtitlelister.h"
@@ -46,7 +45,7 @@ QAction *addItem(QMenu *menu, const char *name, const char *caption)
 
 } // namespace
 
-frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
+MainWindow::MainWindow(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *ways, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -55,9 +54,8 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     , m_ways(ways ? *ways : *m_ownWays)
     , m_paste(new PasteTag([this] { return m_titleBox->text(); }, this, queue, this))
 {
-    // Start-up, in order: the quote character, the layout, centring, the
-    // database, and the first user tag.
-    QuoteChar = QStringLiteral("\"");
+    // Start-up, in order: the layout, centring, the database, and the first
+    // user tag.
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("HTML Tavix Tags"));
 
@@ -66,7 +64,7 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 
-    CenterForm(this);
+    centerWindow(this);
     m_userTagsTab->openAtStartup();
     Store::loadDeliveryWays(m_userTagsTab->databasePath(), m_ways);
 
@@ -74,9 +72,9 @@ frmMain::frmMain(DeliveryQueue &queue, KeyboardDelivery &backend, DeliveryWays *
     m_titleBox->setFocus(Qt::OtherFocusReason);
 }
 
-frmMain::~frmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void frmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -84,20 +82,20 @@ void frmMain::buildMenus()
 
     QMenu *mnuEdit = menuBar()->addMenu(QStringLiteral("&Editor"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(addItem(mnuEdit, "mnuWp", "&WordPad"), &QAction::triggered, this, [this] { startWordPad(this); });
-    connect(addItem(mnuEdit, "mnuNotepad", "&Notepad"), &QAction::triggered, this, [this] { startNotepad(this); });
+    connect(addItem(mnuEdit, "mnuWp", "&WordPad"), &QAction::triggered, this, [this] { startWordPad(this, m_programPaths); });
+    connect(addItem(mnuEdit, "mnuNotepad", "&Notepad"), &QAction::triggered, this, [this] { startNotepad(this, m_programPaths); });
     connect(addItem(mnuEdit, "mnuUsereditor", "&User Editor"), &QAction::triggered, this,
-        [this] { startUserEditor(this); });
-    connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this); });
+        [this] { startUserEditor(this, m_programPaths); });
+    connect(addItem(mnuEdit, "mnuBrowser", "&Browser"), &QAction::triggered, this, [this] { startBrowser(this, m_programPaths); });
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditorSep"));
     connect(addItem(mnuEdit, "mnuSetPath", "&Set Path"), &QAction::triggered, this,
-        [this] { showSetPathsDialog(this, m_userTagsTab->databasePath()); });
+        [this] { showSetPathsDialog(this, m_userTagsTab->databasePath(), m_programPaths); });
     m_deliveryWayMenu = new DeliveryWayMenu(
         mnuEdit, m_backend, m_ways, [this] { return m_titleBox ? m_titleBox->text() : QString(); },
         [this] { return m_userTagsTab ? m_userTagsTab->databasePath() : QString(); });
 }
 
-void frmMain::buildControls()
+void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -125,13 +123,13 @@ void frmMain::buildControls()
     for (QPushButton *button :
         addSnippetButtons(tagsPage, tagsTabButtons(), [this](const SnippetButton &row) { tagButtonClicked(row); }))
         m_tagsFocusOrder.append(button);
-    m_userTagsTab = new UserTagsTab(userTagsPage, *m_paste);
+    m_userTagsTab = new UserTagsTab(userTagsPage, *m_paste, m_programPaths);
     m_tableTab = new TableTab(tablePage, *m_paste);
 
     setTabOrder();
 }
 
-void frmMain::setTabOrder()
+void MainWindow::setTabOrder()
 {
     // Document Title, the tab strip, then each page's controls; the controls
     // of hidden pages are skipped by the focus chain.
@@ -143,7 +141,7 @@ void frmMain::setTabOrder()
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void frmMain::offerWindowTitles()
+void MainWindow::offerWindowTitles()
 {
     // The box stays a plain line edit; the list only helps to fill it.
     m_windowTitles = new QStringListModel(this);
@@ -157,13 +155,13 @@ void frmMain::offerWindowTitles()
     // the list it has at once; the new one follows as soon as it is read.
     m_titleLister = new WindowTitleLister(m_backend, this);
     connect(m_titleBox, &QLineEdit::textEdited, m_titleLister, &WindowTitleLister::request);
-    connect(m_titleLister, &WindowTitleLister::listed, this, &frmMain::offerTitles);
-    connect(m_titleBox, &QLineEdit::textEdited, this, &frmMain::closeListOnWholeTitle, Qt::QueuedConnection);
+    connect(m_titleLister, &WindowTitleLister::listed, this, &MainWindow::offerTitles);
+    connect(m_titleBox, &QLineEdit::textEdited, this, &MainWindow::closeListOnWholeTitle, Qt::QueuedConnection);
 }
 
-bool frmMain::titlesListed() const { return m_titleLister->isIdle(); }
+bool MainWindow::titlesListed() const { return m_titleLister->isIdle(); }
 
-void frmMain::offerTitles(const QStringList &titles)
+void MainWindow::offerTitles(const QStringList &titles)
 {
     if (titles != m_windowTitles->stringList()) {
         m_windowTitles->setStringList(titles);
@@ -177,7 +175,7 @@ void frmMain::offerTitles(const QStringList &titles)
     closeListOnWholeTitle();
 }
 
-void frmMain::closeListOnWholeTitle()
+void MainWindow::closeListOnWholeTitle()
 {
     // A box that already holds a whole title needs no list: close it once
     // the line edit has opened it, so the next click goes where it points.
@@ -185,7 +183,7 @@ void frmMain::closeListOnWholeTitle()
         m_titleBox->completer()->popup()->hide();
 }
 
-void frmMain::tagButtonClicked(const SnippetButton &button)
+void MainWindow::tagButtonClicked(const SnippetButton &button)
 {
     switch (button.action) {
     case TagAction::Deliver: (*m_paste)(button.snippet); break;
@@ -197,9 +195,7 @@ void frmMain::tagButtonClicked(const SnippetButton &button)
     }
 }
 
-void frmMain::LoadFields() { m_userTagsTab->LoadFields(); }
-
-void frmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The first request to close ends the run: close the library, then let
     // the application quit, which closes any window still open.

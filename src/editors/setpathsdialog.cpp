@@ -1,4 +1,4 @@
-#include "editors/frmsetpaths.h"
+#include "editors/setpathsdialog.h"
 
 #include "common/messagebox.h"
 #include "common/pickers.h"
@@ -19,9 +19,10 @@ constexpr int ClientHeight = 1860;
 
 } // namespace
 
-FrmSetpaths::FrmSetpaths(const QString &databasePath, QWidget *parent)
+SetPathsDialog::SetPathsDialog(const QString &databasePath, ProgramPaths &paths, QWidget *parent)
     : TagDialog(parent, "FrmSetpaths", QStringLiteral("Set Paths"), ClientWidth, ClientHeight)
     , m_databasePath(databasePath)
+    , m_paths(paths)
 {
     wordPadPathBox = addRow(
         120, "lblWordPad", QStringLiteral("WordPad"), "txtWordPad", "cmdBrowseWordPad", QStringLiteral("Write.exe"));
@@ -31,24 +32,24 @@ FrmSetpaths::FrmSetpaths(const QString &databasePath, QWidget *parent)
         = addRow(960, "lblUser", QStringLiteral("User"), "txtUser", "cmdBrowseUser", QStringLiteral("*.exe"));
     browserPathBox = addRow(
         1380, "lblBrowser", QStringLiteral("Browser"), "txtBrowser", "cmdBrowseBrowser", QStringLiteral("*.exe"));
-    connect(addButton("cmdOK", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &FrmSetpaths::okClicked);
+    connect(addButton("cmdOK", QStringLiteral("&OK"), 6480, 60), &QPushButton::clicked, this, &SetPathsDialog::okClicked);
     connect(
         addButton("cmdCancel", QStringLiteral("&Cancel"), 6480, 420), &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: centre, then show the settings as they are now.
     load();
-    wordPadPathBox->setText(Wordpadpath);
-    notepadPathBox->setText(NotepadPath);
-    userEditorPathBox->setText(UserEditorPath);
-    browserPathBox->setText(BrowserPath);
+    wordPadPathBox->setText(m_paths.wordPad);
+    notepadPathBox->setText(m_paths.notepad);
+    userEditorPathBox->setText(m_paths.userEditor);
+    browserPathBox->setText(m_paths.browser);
 }
 
-QPushButton *FrmSetpaths::addButton(const char *name, const QString &caption, int left, int top)
+QPushButton *SetPathsDialog::addButton(const char *name, const QString &caption, int left, int top)
 {
     return button(this, QString::fromLatin1(name), caption, left, top, 855, 315);
 }
 
-QLineEdit *FrmSetpaths::addRow(int top, const char *labelName, const QString &caption, const char *boxName,
+QLineEdit *SetPathsDialog::addRow(int top, const char *labelName, const QString &caption, const char *boxName,
     const char *browseName, const QString &presetFileName)
 {
     label(this, QString::fromLatin1(labelName), caption, 60, top, 915, 255)
@@ -60,22 +61,19 @@ QLineEdit *FrmSetpaths::addRow(int top, const char *labelName, const QString &ca
     return box;
 }
 
-void FrmSetpaths::browse(QLineEdit *box, const QString &presetFileName)
+void SetPathsDialog::browse(QLineEdit *box, const QString &presetFileName)
 {
     // A cancel or a failure of the picker leaves the box as it was.
     if (const std::optional<QString> chosen = browseForProgram(this, presetFileName))
         box->setText(*chosen);
 }
 
-void FrmSetpaths::okClicked()
+void SetPathsDialog::okClicked()
 {
     // The new paths apply from here on, even if storing them fails.
-    Wordpadpath = wordPadPathBox->text();
-    NotepadPath = notepadPathBox->text();
-    UserEditorPath = userEditorPathBox->text();
-    BrowserPath = browserPathBox->text();
+    m_paths = { wordPadPathBox->text(), notepadPathBox->text(), userEditorPathBox->text(), browserPathBox->text() };
     try {
-        Store::savePathSettings(m_databasePath);
+        Store::savePathSettings(m_databasePath, m_paths);
     } catch (const Store::DatabaseError &error) {
         MessageBox::show(
             this, QStringLiteral("Save Error: ") + error.description(), ApplicationTitle, MessageBox::Critical);

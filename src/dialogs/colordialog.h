@@ -1,5 +1,5 @@
 #pragma once
-// frmHexColor, the colour palette: sixteen swatches and a colour mixed on
+// ColorDialog, the colour palette: sixteen swatches and a colour mixed on
 // three scroll bars, each delivered as "#RRGGBB". Stays open after every
 // delivery.
 
@@ -16,10 +16,10 @@ class PasteTag;
 
 class ClickLabel;
 
-class frmHexColor : public TagDialog {
+class ColorDialog : public TagDialog {
     Q_OBJECT
 public:
-    frmHexColor(QWidget *owner, const PasteTag &paste);
+    ColorDialog(QWidget *owner, const PasteTag &paste);
 
     // The mixed colour: the red, green and blue bars' values.
     QString GetHex() const;

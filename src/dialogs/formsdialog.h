@@ -1,5 +1,5 @@
 #pragma once
-// frmHtmlForm, the form elements dialog: eight element buttons, each
+// FormsDialog, the form elements dialog: eight element buttons, each
 // checking its fields and delivering one form control. Stays open after
 // every delivery and every error.
 
@@ -17,10 +17,10 @@ namespace Tavix {
 
 class PasteTag;
 
-class frmHtmlForm : public TagDialog {
+class FormsDialog : public TagDialog {
     Q_OBJECT
 public:
-    frmHtmlForm(QWidget *owner, const PasteTag &paste);
+    FormsDialog(QWidget *owner, const PasteTag &paste);
 
     FormFields fields() const;
 
