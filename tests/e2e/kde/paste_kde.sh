@@ -8,32 +8,23 @@
 # user tag goes once more through the program's own window (Alt+P).
 #   paste_kde.sh WAYLAND_DRIVER KWIN_TOOL TAVIX
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/../wayland/cases_lib.sh"
-source "$here/kde_lib.sh"
+source "$(dirname "$0")/kde_lib.sh"
 
-driver=$1
 tool=$2
 tavix=$3
 e2e_require geany kate wl-copy wl-paste sqlite3 python3
 e2e_begin
-mkdir -p "$E2E_DIR/bin"
-cp "$driver" "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
-driver="$E2E_DIR/bin/$(basename "$driver")"
-tavix="$E2E_DIR/bin/$(basename "$tavix")"
-kde_start us "$tool" "$driver" "$tavix"
-kde_driver() { kde_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
-
-user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
-title_of() { kde_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $3; exit }'; }
+tool_copy "$tavix"
+cp "$1" "$E2E_DIR/bin/"
+E2E_DRIVER="$E2E_DIR/bin/$(basename "$1")"
+kde_start us "$tool" "$E2E_DRIVER" "$TOOL"
 geany_file="$E2E_DIR/geany.html"
 kate_file="$E2E_DIR/kate.html"
 user_file "$geany_file"
 user_file "$kate_file"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland geany -i "$geany_file"
+spawn_as_user env GDK_BACKEND=wayland geany -i "$geany_file"
 e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
-e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
+spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
 e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
 
 # The texts as the editors save them, every byte: geany and kate, as they
@@ -42,28 +33,26 @@ expected_from() {
     saved <"$1" >"$E2E_DIR/expected.txt"
     if [[ -n "$(tail -c1 "$E2E_DIR/expected.txt")" ]]; then echo >>"$E2E_DIR/expected.txt"; fi
 }
-printf '<h1></h1>' >"$E2E_DIR/h1.txt"
-kde_driver print --new-html >"$E2E_DIR/new-html.txt"
-kde_driver print --table 3x3 | sed -z 's/<table>\r/<table>\r<caption align=center>Plan<\/caption>\r/' >"$E2E_DIR/plan.txt"
-user_tag=$'<ul class="menu">\n  <li><a href="#top">Grüße — 日本 (top)</a></li>\n  <li>[x] {y} \'z\' &amp; done</li>\n</ul>'
-printf '%s' "$user_tag" >"$E2E_DIR/tag.txt"
+window_texts
 
 printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR"/*.txt
-kde_as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
+as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
 clipboard_is_users() {
-    kde_as_user wl-paste -n -t "text/plain;charset=utf-8" >"$E2E_DIR/clip.out" 2>/dev/null \
+    as_user wl-paste -n -t "text/plain;charset=utf-8" >"$E2E_DIR/clip.out" 2>/dev/null \
         && cmp -s "$E2E_DIR/clip.out" "$E2E_DIR/user.txt"
 }
 e2e_wait_for 10 "the user's clipboard" clipboard_is_users
 
 for editor in geany kate; do
     [[ $editor == geany ]] && file=$geany_file || file=$kate_file
-    for text in h1 new-html plan tag; do
+    for step in "${WINDOW_CASES[@]}"; do
+        text=$(window_case_file "$step")
+        text=${text%.txt}
         title=$(title_of "$editor")
         kde_tool activate "$title" || e2e_fail "cannot activate $title"
         kde_tool ctrl a
-        output=$(kde_driver deliver "$title" --file "$E2E_DIR/$text.txt")
+        output=$(driver deliver "$title" --file "$E2E_DIR/$text.txt")
         expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$text into $editor"
         kde_tool ctrl s
         expected_from "$E2E_DIR/$text.txt"
@@ -72,18 +61,14 @@ for editor in geany kate; do
 done
 # The driver's own keeper ends with it, so the clipboard is looked at
 # through the program, which lives on: the user tag by its window.
-kde_as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
+as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
 e2e_wait_for 10 "the user's clipboard" clipboard_is_users
-[[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/bin/Tavix.mdb"
-sqlite3 "$E2E_DIR/bin/Tavix.mdb" \
-    "INSERT INTO UserHTML (Name, TagText) VALUES ('Menu', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM TAVIX_DEBUG_DELIVERY=1 "$tavix"
-e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
+start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
 kde_paste_user_tag "$(title_of geany)"
 kde_tool ctrl s
 expected_from "$E2E_DIR/tag.txt"
 expect_bytes "$geany_file" "$E2E_DIR/expected.txt" "the user tag through the program's window into geany"
 e2e_wait_for 10 "the user's clipboard back" clipboard_is_users
 e2e_log "ok: the user's clipboard is back"
-! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
+! has_title "Tag Error" || e2e_fail "a Tag Error box opened"
 echo "PASS: KDE Plasma delivery by paste into geany and kate; the clipboard came back"
