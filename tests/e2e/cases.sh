@@ -88,6 +88,45 @@ window_texts() {
     driver print --table 3x3 | saved | sed '1a <caption align=center>Plan</caption>' >"$E2E_DIR/plan.txt"
     printf '%s' "$menu_tag" >"$E2E_DIR/tag.txt"
 }
+# The steps of the window cases by keyboard, as GNOME's and KDE's tests
+# take them: keys by name, chords joined by "+" (Tab, shift+Tab, ctrl+a),
+# and text, each desktop its own way (NAME_keys, NAME_type). Each step
+# starts with the tool's window active and its focus where the last one
+# left it: at Document Title first, then on the button last pressed.
+# Focus order: Document Title, the tab strip, the 48 buttons of "Tags"
+# (H1 the 16th, New HTML the last), on "Table" its 16 buttons, Columns,
+# Rows, Build, Caption; on "User Tags" Name, Tag Text, Paste. The user
+# tag's step is each test's own (Alt+P or the button).
+keys() { "${DESKTOP}_keys" "$@"; }
+type_text() { "${DESKTOP}_type" "$1"; }
+tabs() { local n=$1 key=${2:-Tab} chords=(); while ((n-- > 0)); do chords+=("$key"); done; keys "${chords[@]}"; }
+shift_tabs() { tabs "$1" shift+Tab; }
+clear_box() { keys ctrl+a BackSpace; }
+step_h1() { # from Document Title; the tab strip may show "User Tags"
+    keys Tab Left
+    tabs 16
+    keys Space
+}
+step_new_html() { # from H1
+    tabs 32
+    keys Space
+}
+step_table() { # from New HTML
+    shift_tabs 48
+    keys Right Right
+    tabs 17
+    clear_box
+    type_text 3
+    keys Tab
+    clear_box
+    type_text 3
+    tabs 2
+    clear_box
+    type_text Plan
+    shift_tabs 1
+    keys Space
+}
+
 # The statement that puts a user tag into the library as its only one.
 user_tag_sql() { echo "INSERT INTO UserHTML (Name, TagText) VALUES ('$1', CAST(readfile('$2') AS TEXT))"; }
 

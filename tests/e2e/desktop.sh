@@ -77,6 +77,21 @@ text_sink() {
     e2e_wait_for 20 "foot titled $title" has_title "$title"
 }
 
+# geany (GTK) and kate (Qt), the editors that paste, each on an empty file
+# of its own at its default settings, as native Wayland clients; started
+# side by side, then waited for.
+start_geany_kate() {
+    local geany_file=$1 kate_file=$2
+    user_file "$geany_file"
+    user_file "$kate_file"
+    spawn_as_user env GDK_BACKEND=wayland geany -i "$geany_file"
+    spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
+}
+wait_geany_kate() {
+    e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
+    e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
+}
+
 # A copy of the tool with its library, both the session user's, in
 # $E2E_DIR/bin; TOOL names the copy. KWin trusts a program by its path, so
 # its test copies before the desktop starts.

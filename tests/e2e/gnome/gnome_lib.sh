@@ -118,6 +118,29 @@ gnome_press() {
 readonly GNOME_KEY_ESC=1 GNOME_KEY_BACKSPACE=14 GNOME_KEY_TAB=15 GNOME_KEY_Q=16 GNOME_KEY_P=25 GNOME_KEY_CTRL=29
 readonly GNOME_KEY_A=30 GNOME_KEY_S=31 GNOME_KEY_ALT=56 GNOME_KEY_CAPSLOCK=58 GNOME_KEY_RIGHT=106
 
+# For cases.sh: keys by name, chords joined by "+", and text typed
+# through the extension's keyboard.
+gnome_keys() {
+    local chord key codes chords=()
+    for chord in "$@"; do
+        codes=""
+        for key in ${chord//+/ }; do
+            case $key in
+            Escape) key=$GNOME_KEY_ESC ;; BackSpace) key=$GNOME_KEY_BACKSPACE ;; Tab) key=$GNOME_KEY_TAB ;;
+            ctrl) key=$GNOME_KEY_CTRL ;; a) key=$GNOME_KEY_A ;; shift) key=42 ;; Space) key=57 ;;
+            Left) key=105 ;; Right) key=$GNOME_KEY_RIGHT ;; *) e2e_fail "no key code for $key" ;;
+            esac
+            codes+=${codes:++}$key
+        done
+        chords+=("$codes")
+    done
+    gnome_press "${chords[@]}"
+}
+gnome_type() {
+    gnome_call TypeText "'$1'" >/dev/null
+    gnome_call RestoreKeyboard >/dev/null
+}
+
 # The user's keyboard as the shell has it: the input source in use, the
 # layout of the keymap, CapsLock; then the input sources.
 gnome_keyboard_state() {

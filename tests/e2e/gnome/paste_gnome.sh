@@ -71,55 +71,18 @@ window_texts
 printf '%s' "${menu_tag//$'\n'/$'\r\n'}" >"$E2E_DIR/tag-crlf.txt"
 start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag-crlf.txt")"
 
-type_into_tavix() {
-    gnome_call TypeText "'$1'" >/dev/null
-    gnome_call RestoreKeyboard >/dev/null
-}
-tabs() { local n=$1 key=${2:-$GNOME_KEY_TAB} keys=(); while ((n-- > 0)); do keys+=("$key"); done; gnome_press "${keys[@]}"; }
-readonly KEY_SHIFT=42 KEY_SPACE=57 KEY_LEFT=105
-shift_tabs() { tabs "$1" "$KEY_SHIFT+$GNOME_KEY_TAB"; }
-clear_box() { gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE; }
-
-# The steps a user takes in the program's window, by keyboard. Each starts
-# with the program's window active and its focus where the last one left
-# it: at Document Title first, then on the button last pressed.
-# Focus order: Document Title, the tab strip, the 48 buttons of "Tags"
-# (H1 the 16th, New HTML the last), on "Table" its 16 buttons, Columns,
-# Rows, Build, Caption; on "User Tags" Name, Tag Text, Paste.
+# The steps by keyboard are cases.sh's; Document Title, the user tag by
+# its button, and back to Document Title are this test's.
 step_title() { # from Document Title
     clear_box
-    type_into_tavix "$1"
-    gnome_press $GNOME_KEY_ESC # the completion list
-}
-step_h1() { # from Document Title; the tab strip may show "User Tags"
-    gnome_press $GNOME_KEY_TAB $KEY_LEFT
-    tabs 16
-    gnome_press $KEY_SPACE
-}
-step_new_html() { # from H1
-    tabs 32
-    gnome_press $KEY_SPACE
-}
-step_table() { # from New HTML
-    shift_tabs 48
-    gnome_press $GNOME_KEY_RIGHT $GNOME_KEY_RIGHT
-    tabs 17
-    clear_box
-    type_into_tavix 3
-    gnome_press $GNOME_KEY_TAB
-    clear_box
-    type_into_tavix 3
-    tabs 2
-    clear_box
-    type_into_tavix Plan
-    shift_tabs 1
-    gnome_press $KEY_SPACE
+    type_text "$1"
+    keys Escape # the completion list
 }
 step_user_tag() { # from Build
     shift_tabs 19
-    gnome_press $KEY_LEFT
+    keys Left
     tabs 3
-    gnome_press $KEY_SPACE
+    keys Space
 }
 step_back_to_title() { shift_tabs 4; } # from Paste
 

@@ -33,13 +33,9 @@ start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
 geany_file="$E2E_DIR/geany.html"
 kate_file="$E2E_DIR/kate.html"
 foot_file="$E2E_DIR/foot.txt"
-user_file "$geany_file"
-user_file "$kate_file"
-spawn_as_user env GDK_BACKEND=wayland geany -i "$geany_file"
-e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
-spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
-e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
+start_geany_kate "$geany_file" "$kate_file"
 text_sink "Tavix foot" "$foot_file"
+wait_geany_kate
 geany_title=$(title_of geany)
 kate_title=$(title_of kate)
 
