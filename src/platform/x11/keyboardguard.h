@@ -23,6 +23,8 @@ public:
     KeyboardGuard(const KeyboardGuard &) = delete;
     KeyboardGuard &operator=(const KeyboardGuard &) = delete;
 
+    // Starts the guard program ahead of arm(), which then waits less.
+    bool start();
     // Returns once the guard holds the record and its own copy of the keys.
     bool arm(Display *display, KeyboardUndo undo);
     // Before the keys are rebound.
@@ -32,7 +34,6 @@ public:
     void disarm(Display *display);
 
 private:
-    bool start();
     bool tell(const UndoMessage &message);
     void stop();
 

@@ -15,6 +15,7 @@
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -125,6 +126,10 @@ public:
         if (!helper)
             helper.emplace(*connection);
         requestActivation(*connection, Window(window), helper->id());
+        // The window manager and the window take their time to move the
+        // focus; what typing needs first is fetched meanwhile, so that no
+        // round trip of ours is left between the focus and the first key.
+        prefetchKeyboard();
         if (check.waitForFocus(limit))
             return {};
         return { connection->lost() ? ConnectionLost : QStringLiteral("the window did not take the focus") };
@@ -187,12 +192,39 @@ private:
         return *focus;
     }
 
+    void prefetchKeyboard()
+    {
+        Display *dpy = connection->display();
+        guard.start();
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!XkbQueryExtension(dpy, &opcode, &xkbEventBase, &error, &major, &minor))
+            return;
+        constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(dpy, XkbUseCoreKbd, watched, watched);
+        XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
+        prefetched = readKeymap(dpy);
+    }
+
+    // The prefetched map, unless the keyboard has changed since.
+    std::optional<KeymapModel> takePrefetched()
+    {
+        std::optional<KeymapModel> map = std::exchange(prefetched, std::nullopt);
+        bool changed = false;
+        XEvent event;
+        XSync(connection->display(), False);
+        while (xkbEventBase >= 0 && XCheckTypedEvent(connection->display(), xkbEventBase, &event))
+            changed = true;
+        return changed ? std::nullopt : std::move(map);
+    }
+
     // Plans the text from begin on the keyboard as it is now.
     StepOutcome planFrom(qsizetype begin)
     {
         const bool first = !sender;
         sender.reset(); // puts back what the old plan changed
-        keymap = readKeymap(connection->display());
+        keymap = first ? takePrefetched() : std::nullopt;
+        if (!keymap)
+            keymap = readKeymap(connection->display());
         if (!keymap)
             return { QStringLiteral("cannot read the keyboard map") };
         const KeyboardState state = readKeyboardState(connection->display());
@@ -233,6 +265,8 @@ private:
     WindowId focusTarget = 0;
     QString text;
     std::optional<KeymapModel> keymap;
+    std::optional<KeymapModel> prefetched; // read while the focus moved
+    int xkbEventBase = -1;
     KeyPlan plan;
     qsizetype planStart = 0; // where in the text the plan begins
     PlanPosition position;
