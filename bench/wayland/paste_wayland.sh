@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Delivery by paste inside a headless sway into geany and kate, timed from
 # the call until the editor's saved file holds all of the text (saved with
-# control+s every 50 ms meanwhile, for every way alike):
+# control+s every 50 ms meanwhile, for every way alike; for the 99 x 99
+# table while the delivery runs, as after wl-copy's chord):
 #   paste    the backend by the editor's own paste,
 #   wl-copy  wl-copy of the same text, then the same chord (Control+V),
 #   keys     the backend typing it.
@@ -63,7 +64,16 @@ for editor in geany kate; do
             focus_title "$(title_of "$editor")"
             driver ctrl a
             start=$(now)
+            deliverer=
             case $way in
+            paste)
+                # Timed to the same event as wl-copy: the text in the
+                # file, not the end of the delivery, which puts the user's
+                # clipboard back after the editor has read the text.
+                sway_driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way paste \
+                    >/dev/null 2>&1 &
+                deliverer=$!
+                ;;
             paste* | keys*)
                 driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way "${way%-20x20}" \
                     >/dev/null 2>&1
@@ -75,6 +85,7 @@ for editor in geany kate; do
                 ;;
             esac
             times[$way]+="$(until_saved "$file" "$E2E_DIR/$size.saved" "$start") "
+            [[ -z "$deliverer" ]] || wait "$deliverer"
         done
     done
     for way in paste wl-copy paste-20x20 keys-20x20; do

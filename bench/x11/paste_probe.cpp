@@ -1,14 +1,21 @@
-// The other program on the clipboard, for the paste benchmark (paste_table.sh):
+// The other program on the clipboard, and the clock, for the paste
+// benchmark (paste_table.sh). Both sides are timed from the input that
+// sets them off, as the server tells it to every client (XInput2 raw
+// events), on this program's clock:
 //   paste_probe serve FILE  owns CLIPBOARD with FILE's text as any program
-//                           that copies would, and once a window has read
-//                           all of it prints the time (seconds since the
-//                           epoch) and exits;
+//                           that copies would; once a window has read all
+//                           of it, prints when the V key went down and
+//                           when the text was read, and exits;
 //   paste_probe watch       owns CLIPBOARD with a text of the user's until
-//                           someone takes it, then prints the time the
-//                           selection changes hands again (a delivery
-//                           by paste puts the user's text back once the
-//                           window has read the last character) and exits.
-// Both print "ready" once they own the selection.
+//                           someone takes it; once the selection changes
+//                           hands again (a delivery by paste puts the
+//                           user's text back once the window has read the
+//                           last character), prints when mouse button 1
+//                           came up (the click on the tool's button) and
+//                           when the user's text was back, and exits.
+// Times are seconds since the epoch, as the tool's own trace
+// (TAVIX_DEBUG_DELIVERY=1) writes them. Both print "ready" once they own
+// the selection.
 
 #include <QFile>
 
@@ -17,7 +24,9 @@
 #include "platform/x11/x11connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 #include <chrono>
 #include <cstdio>
 
@@ -25,11 +34,24 @@ using namespace Tavix::X11;
 
 namespace {
 
-void printNow()
+double now()
 {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::printf("%.6f\n", std::chrono::duration<double>(now).count());
-    std::fflush(stdout);
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
+// The raw event of the input that sets a run off, from any device.
+bool selectRawInput(Display *dpy, Window root, int evtype, int &opcode)
+{
+    // From 2.1 on, raw events come during grabs too, such as the one a
+    // button press starts.
+    int event = 0, error = 0, major = 2, minor = 2;
+    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) || XIQueryVersion(dpy, &major, &minor) != Success)
+        return false;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, evtype);
+    XIEventMask mask { XIAllMasterDevices, int(sizeof bits), bits };
+    return XISelectEvents(dpy, root, &mask, 1) == Success;
 }
 
 } // namespace
@@ -67,15 +89,29 @@ int main(int argc, char **argv)
             return 1;
         XFixesSelectSelectionInput(dpy, connection->root(), clipboard, XFixesSetSelectionOwnerNotifyMask);
     }
+    int xinput = 0;
+    if (!selectRawInput(dpy, connection->root(), serve ? XI_RawKeyPress : XI_RawButtonRelease, xinput))
+        return 1;
+    const int vKey = XKeysymToKeycode(dpy, XK_v);
     SelectionServer server(*connection, window, clipboard, textFormats(*connection, text), textTargets(*connection));
     if (!server.own(event.xproperty.time))
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
+    double started = 0;
     // The first owner after us is the delivery; the next one puts ours back.
     Window taker = None;
     for (;;) {
         XNextEvent(dpy, &event);
+        if (event.type == GenericEvent && event.xcookie.extension == xinput) {
+            if (started == 0 && XGetEventData(dpy, &event.xcookie)) {
+                const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
+                if (!serve ? raw->detail == 1 : raw->detail == vKey)
+                    started = now();
+                XFreeEventData(dpy, &event.xcookie);
+            }
+            continue;
+        }
         server.handle(event);
         if (serve && server.finished())
             break;
@@ -89,6 +125,6 @@ int main(int argc, char **argv)
                 break;
         }
     }
-    printNow();
+    std::printf("%.6f %.6f\n", started, now());
     return 0;
 }

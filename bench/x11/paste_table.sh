@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The 99 x 99 table (60,000 characters) by paste, per editor: the tool from
-# the click on Build until the editor has read the last character (the tool
-# then puts the user's clipboard back, which paste_probe watches), against
-# the same text put on the clipboard by another program (paste_probe serve)
-# and pasted with the same chord (Control+V), until the editor has read it;
-# and the tool by keys (the window kind set to keys in Tavix.mdb), until the
-# tool goes quiet. Prints the median of BENCH_RUNS (3) runs and the ratio
-# other program / tool (1.0: as fast as a plain paste). Asserts nothing.
+# the click on Build until the editor has read the last character (and
+# until the user's clipboard is back), against the same text put on the
+# clipboard by another program (paste_probe serve) and pasted with the same
+# chord (Control+V) from the moment V goes down until the editor has read
+# it; and the tool by keys (the window kind set to keys in Tavix.mdb), from
+# the start of the click until the tool goes quiet. Prints the median of
+# BENCH_RUNS (3) runs and the ratio other program / tool (1.0: as fast as a
+# plain paste). Asserts nothing.
 #   paste_table.sh path/to/tavix path/to/paste_probe [editor...]   (gedit kate geany)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,35 +85,36 @@ prepare_table() {
 }
 click_build() { tavix_click_on_tab 1740 2280 675 375; }
 
-# Seconds from the click until the editor read the last character.
+# Both pastes are timed the same way, by paste_probe: from the input that
+# sets them off (the click on Build coming up; V going down) as the server
+# tells it to every client, to the editor's reading of the last character
+# (the tool writes when that was to its log: TAVIX_DEBUG_DELIVERY=1).
+# Prints the seconds to the last character read, and for the tool also
+# until the user's clipboard is back.
 tool_paste_run() {
-    local started ended
-    local out
+    local out click back read_end
     # Bash forgets a coproc's descriptors once it ends: ours is a copy.
     coproc WATCH { "$probe" watch; }
     exec {out}<&"${WATCH[0]}"
     read -r _ <&"$out"
-    started=$(now)
     click_build
-    read -r ended <&"$out"
+    read -r click back <&"$out"
     exec {out}<&-
     e2e_wait_quiet "$TAVIX_PID" >/dev/null
-    seconds "$started" "$ended"
+    read_end=$(sed -n 's/^tavix: at \([0-9.]*\) read to its end$/\1/p' "$E2E_DIR/processes.log" | tail -n 1)
+    printf '%s %s\n' "$(seconds "$click" "$read_end")" "$(seconds "$click" "$back")"
 }
 
-# Seconds from Control+V until the editor read the last character.
 other_paste_run() {
-    local started ended
-    local out
+    local out pressed ended
     coproc SERVE { "$probe" serve "$E2E_DIR/table.txt"; }
     exec {out}<&"${SERVE[0]}"
     read -r _ <&"$out"
     e2e_activate "$EDITOR_WID"
-    started=$(now)
     xdotool key ctrl+v
-    read -r ended <&"$out"
+    read -r pressed ended <&"$out"
     exec {out}<&-
-    seconds "$started" "$ended"
+    seconds "$pressed" "$ended"
 }
 
 # Seconds from the click until the tool went quiet after its last key.
@@ -124,20 +126,27 @@ tool_keys_run() {
     seconds "$started" "$ended"
 }
 
-declare -A tool other keys
+declare -A tool back other keys
 for way in paste keys; do
     e2e_start_tavix "$E2E_DIR/$way/tavix"
     for editor in "${editors[@]}"; do
         start_editor "$editor" "$E2E_DIR/page.html"
         prepare_table
-        times=()
+        times=() backs=()
         for ((i = 0; i < runs; i++)); do
-            if [[ $way == paste ]]; then times+=("$(tool_paste_run)"); else times+=("$(tool_keys_run)"); fi
+            if [[ $way == paste ]]; then
+                read -r read_time back_time < <(tool_paste_run)
+                times+=("$read_time")
+                backs+=("$back_time")
+            else
+                times+=("$(tool_keys_run)")
+            fi
             clear_editor
         done
         if [[ $way == paste ]]; then
             tool[$editor]=$(printf '%s\n' "${times[@]}" | median)
-            e2e_log "$editor (tool paste): ${times[*]}"
+            back[$editor]=$(printf '%s\n' "${backs[@]}" | median)
+            e2e_log "$editor (tool paste): ${times[*]} (clipboard back: ${backs[*]})"
             times=()
             for ((i = 0; i < runs; i++)); do
                 times+=("$(other_paste_run)")
@@ -156,11 +165,11 @@ for way in paste keys; do
     e2e_wait_for 10 "the tool to quit" e2e_gone "$TAVIX_PID"
 done
 
-printf '\n99 x 99 table (%d bytes), median of %d runs, seconds to the last character read\n' \
+printf '\n99 x 99 table (%d bytes), median of %d runs, seconds from the input to the last character read\n' \
     "$(stat -c %s "$E2E_DIR/table.txt")" "$runs"
-printf '%-10s %10s %12s %8s %10s %12s\n' editor "tool paste" "other paste" ratio "tool keys" "keys/paste"
+printf '%-10s %10s %12s %8s %12s %10s %12s\n' editor "tool paste" "other paste" ratio "user's back" "tool keys" "keys/paste"
 for editor in "${editors[@]}"; do
-    printf '%-10s %10s %12s %8s %10s %12s\n' "$editor" "${tool[$editor]}" "${other[$editor]}" \
-        "$(awk -v o="${other[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.2f", o / t }')" "${keys[$editor]}" \
-        "$(awk -v k="${keys[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.1f", k / t }')"
+    printf '%-10s %10s %12s %8s %12s %10s %12s\n' "$editor" "${tool[$editor]}" "${other[$editor]}" \
+        "$(awk -v o="${other[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.2f", o / t }')" "${back[$editor]}" \
+        "${keys[$editor]}" "$(awk -v k="${keys[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.1f", k / t }')"
 done

@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 #include "common/programvalues.h"
 #include "delivery/deliveryqueue.h"
+#include "platform/shared/deliverytrace.h"
 
 #include <QWidget>
 #include <cstdio>
@@ -39,6 +40,7 @@ void PasteTag::operator()(const QString &snippet) const
             MessageBox::Critical);
         return;
     }
+    traceStep("snippet asked for");
     m_queue.enqueue(title, snippet);
 }
 

@@ -92,8 +92,12 @@ struct PasteReading {
 class ClipboardPaste {
 public:
     virtual ~ClipboardPaste() = default;
-    // Keeps what the selection the chord reads holds now, every format,
-    // then offers text (as UTF-8) in its place.
+    // Begins keeping what the selection the chord reads holds, while the
+    // window is being activated; offer() finishes it. Optional.
+    virtual void prepare(const PasteChord &chord) { Q_UNUSED(chord); }
+    // Keeps what the selection the chord reads holds now, every format
+    // (what changed since prepare() is read again), then offers text (as
+    // UTF-8) in its place.
     virtual StepOutcome offer(const QString &text, const PasteChord &chord) = 0;
     // Presses the chord, with no other modifier, into the focused window.
     virtual StepOutcome pressChord(const PasteChord &chord) = 0;

@@ -1,5 +1,6 @@
 #include "platform/shared/desktopdelivery.h"
 
+#include "platform/shared/deliverytrace.h"
 #include "platform/shared/keyinput.h"
 #include "platform/shared/titlematch.h"
 
@@ -130,13 +131,16 @@ DeliveryResult pasteInto(DesktopSession &session, ClipboardPaste &clipboard, Win
 
     if (const StepOutcome offered = clipboard.offer(text, chord); !offered.ok())
         return pasteFailed(offered.failure);
+    traceStep("offered");
     monitor.progressed(0);
     if (stop())
         return stoppedAt(0);
     if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
         return focusLost(focus.failure);
+    traceStep("focus checked");
     if (const StepOutcome pressed = clipboard.pressChord(chord); !pressed.ok())
         return pasteFailed(pressed.failure);
+    traceStep("chord pressed");
 
     using Clock = std::chrono::steady_clock;
     qint64 read = 0;
@@ -145,8 +149,10 @@ DeliveryResult pasteInto(DesktopSession &session, ClipboardPaste &clipboard, Win
         const PasteReading reading = clipboard.waitForReading(PasteWatchSlice);
         if (!reading.failure.isEmpty())
             return pasteFailed(reading.failure);
-        if (reading.finished)
+        if (reading.finished) {
+            traceStep("read to its end");
             break;
+        }
         if (reading.read > read) {
             read = reading.read;
             lastNews = Clock::now();
@@ -164,6 +170,7 @@ DeliveryResult pasteInto(DesktopSession &session, ClipboardPaste &clipboard, Win
         return failed(DeliveryError::TypingFailed,
             QStringLiteral("the text arrived, but the clipboard could not be put back: ") + restored.failure,
             text.size());
+    traceStep("clipboard put back");
     monitor.progressed(text.size());
     DeliveryResult delivered;
     delivered.typedCharacters = text.size();
@@ -184,10 +191,12 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
     if (const QString why = untypeableReason(text); !why.isEmpty())
         return failed(DeliveryError::TextRefused, why);
 
+    traceStep("delivery begins");
     const OpenedSession opened = backend->open();
     if (!opened.session)
         return failed(DeliveryError::NoDisplay, opened.failure);
     DesktopSession &session = *opened.session;
+    traceStep("session open");
     if (session.stopKeyHeld())
         return stoppedAt(0);
 
@@ -195,6 +204,7 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
     if (!list.failure.isEmpty())
         return failed(DeliveryError::NoDisplay, list.failure);
     const DesktopWindow *target = chooseWindow(list.windows, windowTitle, lastTarget());
+    traceStep("windows listed");
     if (!target)
         return failed(DeliveryError::WindowNotFound, QStringLiteral("no window has that title"));
     {
@@ -208,6 +218,8 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
         clipboard = session.clipboardPaste();
     if (!clipboard)
         way = DeliveryWay::Keys; // this desktop offers no clipboard of its own to us
+    else
+        traceStep("clipboard opened");
     const auto told = [&](DeliveryResult result) {
         result.windowKind = target->kind;
         result.way = way;
@@ -218,11 +230,15 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
             return told(failed(DeliveryError::TextRefused, why));
 
     const WindowId window = target->id;
+    const PasteChord chord = pasteChordFor(target->kind);
+    if (clipboard)
+        clipboard->prepare(chord);
     if (const StepOutcome activated = session.activate(window, ActivationWait); !activated.ok())
         return told(failed(DeliveryError::ActivationFailed, activated.failure));
+    traceStep("activated");
 
     if (clipboard)
-        return told(pasteInto(session, *clipboard, window, text, pasteChordFor(target->kind), monitor));
+        return told(pasteInto(session, *clipboard, window, text, chord, monitor));
     return told(typeInBatches(session, window, text, monitor));
 }
 

@@ -31,6 +31,15 @@ SelectionServer::SelectionServer(X11Connection &connection_, Window owner_, Atom
         chunkBytes = qsizetype(XMaxRequestSize(connection.display())) * 4 - RequestHeaderBytes;
 }
 
+SelectionServer::~SelectionServer()
+{
+    if (connection.lost())
+        return;
+    for (Window requestor : watched)
+        XSelectInput(connection.display(), requestor, NoEventMask);
+    XFlush(connection.display());
+}
+
 bool SelectionServer::own(Time time)
 {
     Display *dpy = connection.display();

@@ -22,6 +22,8 @@ public:
     // the largest property written at once, 0 for what the server allows.
     SelectionServer(X11Connection &connection, Window owner, Atom selection, std::vector<SelectionFormat> formats,
         std::set<Atom> counted = {}, qsizetype chunkBytes = 0);
+    // Takes back the event masks it set on requestors' windows.
+    ~SelectionServer();
     SelectionServer(const SelectionServer &) = delete;
     SelectionServer &operator=(const SelectionServer &) = delete;
 

@@ -4,7 +4,7 @@
 #include "platform/x11/x11properties.h"
 
 #include <X11/Xatom.h>
-#include <thread>
+#include <poll.h>
 
 namespace Tavix::X11 {
 
@@ -82,16 +82,48 @@ bool FocusCheck::focusIsInTarget()
     return false;
 }
 
+namespace {
+
+// Takes the focus events of window off the queue, reading what the server
+// has sent meanwhile; true when there was one.
+bool takeFocusEvents(Display *dpy, Window window)
+{
+    XEventsQueued(dpy, QueuedAfterReading);
+    bool any = false;
+    XEvent event;
+    while (XCheckWindowEvent(dpy, window, FocusChangeMask, &event))
+        any = true;
+    return any;
+}
+
+} // namespace
+
 bool FocusCheck::waitForFocus(std::chrono::milliseconds limit)
 {
+    Display *dpy = connection.display();
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Our own mask, apart from the window's owner's: the focus moving into
+    // the target or below it wakes us.
+    XSelectInput(dpy, target, FocusChangeMask);
+    bool focused = false;
     for (;;) {
-        if (focusIsInTarget())
-            return true;
+        if (focusIsInTarget()) {
+            focused = true;
+            break;
+        }
         if (connection.lost() || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            break;
+        if (!takeFocusEvents(dpy, target)) {
+            pollfd fd { ConnectionNumber(dpy), POLLIN, 0 };
+            poll(&fd, 1, 5);
+        }
     }
+    if (!connection.lost()) {
+        XSelectInput(dpy, target, NoEventMask);
+        connection.takeError(); // the window may have gone meanwhile
+        takeFocusEvents(dpy, target);
+    }
+    return focused;
 }
 
 Time currentServerTime(X11Connection &connection, Window helper)

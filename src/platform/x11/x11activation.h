@@ -14,7 +14,9 @@ public:
     // True when the input focus is the target or one of its descendants and
     // the target is still mapped.
     bool focusIsInTarget();
-    // Polls focusIsInTarget() until it holds or the time is up.
+    // Asks focusIsInTarget() until it holds or the time is up: again as
+    // soon as the focus moves into the target, at least every few
+    // milliseconds (a focus may also come with no event for us).
     bool waitForFocus(std::chrono::milliseconds limit);
 
 private:

@@ -1,10 +1,12 @@
 #include "platform/x11/x11clipboardpaste.h"
 
+#include "platform/shared/deliverytrace.h"
 #include "platform/x11/chordplan.h"
 #include "platform/x11/x11activation.h"
 #include "platform/x11/x11keysender.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 namespace Tavix::X11 {
@@ -13,6 +15,8 @@ namespace {
 
 // How long the present owner gets for each step of handing over what it holds.
 constexpr std::chrono::milliseconds SaveStepWait(2000);
+// Times the selection is read again when its owner keeps changing it.
+constexpr int MaxSelectionReads = 3;
 
 const QString ConnectionLost = QStringLiteral("connection to the display lost");
 
@@ -52,8 +56,10 @@ std::set<Atom> textTargets(X11Connection &connection)
 }
 
 X11ClipboardPaste::X11ClipboardPaste(std::unique_ptr<X11Connection> connection_,
-    std::shared_ptr<ClipboardKeeper> keeper_, std::function<Window()> target_, KeyboardGuard *guard_)
-    : connection(std::move(connection_))
+    std::shared_ptr<ClipboardKeeper> keeper_, std::function<Window()> target_, KeyboardGuard *guard_,
+    std::shared_ptr<X11ConnectionPool> pool_)
+    : pool(std::move(pool_))
+    , connection(std::move(connection_))
     , keeper(std::move(keeper_))
     , target(std::move(target_))
     , guard(guard_)
@@ -66,22 +72,88 @@ X11ClipboardPaste::X11ClipboardPaste(std::unique_ptr<X11Connection> connection_,
 
 X11ClipboardPaste::~X11ClipboardPaste()
 {
+    if (keeping.joinable())
+        keeping.join();
     restore();
-    if (!connection->lost())
+    sender.reset();
+    server.reset();
+    if (!connection->lost()) {
+        if (watchingOwner)
+            XFixesSelectSelectionInput(connection->display(), connection->root(), selection, 0);
         XDestroyWindow(connection->display(), window);
+    }
+    if (pool)
+        pool->giveBack(std::move(connection));
+}
+
+void X11ClipboardPaste::keepSelection()
+{
+    Display *dpy = connection->display();
+    // Told from now on of every new owner, and of an owner that sets the
+    // selection anew: what we read may then be stale.
+    if (connection->fixesEventBase() && !watchingOwner) {
+        XFixesSelectSelectionInput(dpy, connection->root(), selection,
+            XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                | XFixesSelectionClientCloseNotifyMask);
+        watchingOwner = true;
+    }
+    const Time before = currentServerTime(*connection, window);
+    saved = readSelection(*connection, window, selection, before, SaveStepWait);
+}
+
+bool X11ClipboardPaste::ownerChanged()
+{
+    const int fixesEvent = connection->fixesEventBase();
+    if (!watchingOwner || !fixesEvent)
+        return false;
+    bool changed = false;
+    XEvent event;
+    while (XCheckTypedEvent(connection->display(), fixesEvent + XFixesSelectionNotify, &event))
+        changed = changed || reinterpret_cast<const XFixesSelectionNotifyEvent &>(event).selection == selection;
+    return changed;
+}
+
+void X11ClipboardPaste::prepare(const PasteChord &chord)
+{
+    // Without XFIXES a change meanwhile would go unseen: offer() reads then.
+    if (keeping.joinable() || !connection->fixesEventBase())
+        return;
+    selection = chord.selection == PasteChord::Selection::Primary ? XA_PRIMARY : connection->atom("CLIPBOARD");
+    keeping = std::thread([this] { keepSelection(); });
 }
 
 StepOutcome X11ClipboardPaste::offer(const QString &text, const PasteChord &chord)
 {
-    selection = chord.selection == PasteChord::Selection::Primary ? XA_PRIMARY : connection->atom("CLIPBOARD");
-    const Time before = currentServerTime(*connection, window);
-    saved = readSelection(*connection, window, selection, before, SaveStepWait);
+    const Atom wanted = chord.selection == PasteChord::Selection::Primary ? XA_PRIMARY : connection->atom("CLIPBOARD");
+    if (keeping.joinable()) {
+        keeping.join();
+        if (wanted != selection)
+            saved = {};
+    }
+    if (!watchingOwner || wanted != selection) {
+        if (watchingOwner)
+            XFixesSelectSelectionInput(connection->display(), connection->root(), selection, 0);
+        watchingOwner = false;
+        selection = wanted;
+        keepSelection();
+    }
     if (connection->lost())
         return { ConnectionLost };
+    // A later timestamp than the ones we read with: ours is the newer
+    // owner. Every change of owner before it has been told by then; what
+    // changed since the reading began is read again.
+    Time now = CurrentTime;
+    for (int reads = 1;; ++reads) {
+        now = currentServerTime(*connection, window);
+        if (now == CurrentTime || !ownerChanged() || reads == MaxSelectionReads)
+            break;
+        saved = readSelection(*connection, window, selection, now, SaveStepWait);
+        if (connection->lost())
+            return { ConnectionLost };
+    }
+    traceStep("the user's clipboard kept");
     server.emplace(*connection, window, selection, textFormats(*connection, text), textTargets(*connection));
     restored = false;
-    // A later timestamp than the one we read with: ours is the newer owner.
-    const Time now = currentServerTime(*connection, window);
     if (now == CurrentTime || !server->own(now))
         return { QStringLiteral("the X server did not give us the clipboard") };
     return {};

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <mutex>
 #include <vector>
@@ -45,6 +46,15 @@ bool queryXTest(Display *dpy)
     return XTestQueryExtension(dpy, &event, &error, &major, &minor);
 }
 
+int setUpFixes(Display *dpy)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    // The version must be asked before any other XFIXES request.
+    if (!XFixesQueryExtension(dpy, &event, &error) || !XFixesQueryVersion(dpy, &major, &minor))
+        return 0;
+    return event;
+}
+
 void setUpXkb(Display *dpy)
 {
     int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -70,6 +80,7 @@ std::unique_ptr<X11Connection> X11Connection::open()
         return nullptr;
     auto connection = std::unique_ptr<X11Connection>(new X11Connection(display));
     connection->xtest = queryXTest(display);
+    connection->fixesEvent = setUpFixes(display);
     setUpXkb(display);
     return connection;
 }
@@ -144,6 +155,33 @@ void X11Connection::onIOExit(Display *, void *self)
 {
     // Returning instead of exiting: Xlib then fails every further call.
     static_cast<X11Connection *>(self)->connectionLost = true;
+}
+
+std::unique_ptr<X11Connection> X11ConnectionPool::take()
+{
+    {
+        const std::lock_guard lock(mutex);
+        if (!idle.empty()) {
+            std::unique_ptr<X11Connection> connection = std::move(idle.back());
+            idle.pop_back();
+            return connection;
+        }
+    }
+    return X11Connection::open();
+}
+
+void X11ConnectionPool::giveBack(std::unique_ptr<X11Connection> connection)
+{
+    if (!connection || connection->lost())
+        return;
+    // Everything the server sent so far is read and dropped.
+    XSync(connection->display(), True);
+    connection->takeErrorAfterReply();
+    if (connection->lost())
+        return;
+    const std::lock_guard lock(mutex);
+    if (idle.size() < KeptIdle)
+        idle.push_back(std::move(connection));
 }
 
 } // namespace Tavix::X11

@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace Tavix::X11 {
 
@@ -32,6 +34,9 @@ public:
 
     // Whether the server fakes input for us; asked once, when opened.
     bool hasXTest() const { return xtest; }
+    // The first event code of XFIXES, which tells of every change of a
+    // selection's owner; 0 when the server lacks it.
+    int fixesEventBase() const { return fixesEvent; }
 
     bool lost() const { return connectionLost; }
     // The error code of the last failed request since the previous call, 0 if
@@ -49,8 +54,26 @@ private:
 
     Display *dpy = nullptr;
     bool xtest = false;
+    int fixesEvent = 0;
     std::atomic<bool> connectionLost { false };
     std::atomic<int> lastError { 0 };
+};
+
+// Connections kept open between deliveries, for any thread: a new one
+// costs the server its setup and extensions, and Xlib asks it for every
+// atom again. One given back is as new: its events dropped, its errors
+// forgotten, and its user has taken back every event mask it set on
+// windows not its own.
+class X11ConnectionPool {
+public:
+    // An idle connection, or a new one; null when the display cannot be opened.
+    std::unique_ptr<X11Connection> take();
+    void giveBack(std::unique_ptr<X11Connection> connection);
+
+private:
+    static constexpr std::size_t KeptIdle = 3;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<X11Connection>> idle;
 };
 
 } // namespace Tavix::X11

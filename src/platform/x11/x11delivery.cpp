@@ -100,12 +100,22 @@ namespace {
 
 class X11Session final : public DesktopSession {
 public:
-    X11Session(std::unique_ptr<X11Connection> connection_, KeyboardGuard &guard_,
-        std::shared_ptr<ClipboardKeeper> keeper_)
-        : connection(std::move(connection_))
+    X11Session(std::shared_ptr<X11ConnectionPool> pool_, std::unique_ptr<X11Connection> connection_,
+        KeyboardGuard &guard_, std::shared_ptr<ClipboardKeeper> keeper_)
+        : pool(std::move(pool_))
+        , connection(std::move(connection_))
         , guard(guard_)
         , keeper(std::move(keeper_))
     {
+    }
+
+    ~X11Session() override
+    {
+        // Everything that uses the connection goes before it is given back.
+        sender.reset();
+        focus.reset();
+        helper.reset();
+        pool->giveBack(std::move(connection));
     }
 
     WindowList windows() override
@@ -175,11 +185,11 @@ public:
     {
         // A connection of its own: the selection's events stay apart from
         // the focus checks on ours.
-        std::unique_ptr<X11Connection> own = X11Connection::open();
+        std::unique_ptr<X11Connection> own = pool->take();
         if (!own)
             return nullptr;
         return std::make_unique<X11ClipboardPaste>(
-            std::move(own), keeper, [this] { return Window(focusTarget); }, &guard);
+            std::move(own), keeper, [this] { return Window(focusTarget); }, &guard, pool);
     }
 
 private:
@@ -257,6 +267,7 @@ private:
     }
 
     // Destroyed in reverse: the sender before what it uses.
+    std::shared_ptr<X11ConnectionPool> pool;
     std::unique_ptr<X11Connection> connection;
     KeyboardGuard &guard;
     std::shared_ptr<ClipboardKeeper> keeper;
@@ -278,6 +289,7 @@ private:
 
 X11Backend::X11Backend()
     : keeper(std::make_shared<ClipboardKeeper>())
+    , connections(std::make_shared<X11ConnectionPool>())
 {
 }
 
@@ -285,7 +297,7 @@ X11Backend::~X11Backend() = default;
 
 OpenedSession X11Backend::open()
 {
-    std::unique_ptr<X11Connection> connection = X11Connection::open();
+    std::unique_ptr<X11Connection> connection = connections->take();
     if (!connection)
         return { nullptr, QStringLiteral("cannot open the X display") };
     if (!connection->hasXTest())
@@ -298,7 +310,7 @@ OpenedSession X11Backend::open()
         guard.emplace(app ? (QCoreApplication::applicationDirPath() + QStringLiteral("/tavix-keyboardguard")).toStdString()
                           : std::string());
     });
-    return { std::make_unique<X11Session>(std::move(connection), *guard, keeper), {} };
+    return { std::make_unique<X11Session>(connections, std::move(connection), *guard, keeper), {} };
 }
 
 } // namespace X11

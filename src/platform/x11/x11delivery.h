@@ -15,6 +15,7 @@
 namespace Tavix::X11 {
 
 class ClipboardKeeper;
+class X11ConnectionPool;
 
 class X11Backend final : public DesktopBackend {
 public:
@@ -31,6 +32,8 @@ private:
     // Serves the user's clipboard, put back after a paste, for as long as
     // the program runs.
     std::shared_ptr<ClipboardKeeper> keeper;
+    // Sessions and pastes take their connections from here and give them back.
+    std::shared_ptr<X11ConnectionPool> connections;
 };
 
 class X11Delivery final : public DesktopDelivery {

@@ -1,5 +1,6 @@
 #include "platform/shared/wayland/datacontrolpaste.h"
 
+#include "platform/shared/deliverytrace.h"
 #include "platform/shared/wayland/selectionkeeper.h"
 
 #include <unistd.h>
@@ -136,6 +137,7 @@ PasteReading DataControlPaste::waitForReading(std::chrono::milliseconds limit)
         if (writes.finishedCount() > readingsSeen) {
             readingsSeen = writes.finishedCount();
             lastReadingEnded = Clock::now();
+            traceStep("a reading ended");
         }
         if (readingsSeen > 0 && !writes.counting() && Clock::now() - lastReadingEnded >= ReadingSettles)
             return { writes.read(), true, {} };
