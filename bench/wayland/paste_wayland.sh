@@ -70,7 +70,7 @@ for editor in geany kate; do
                 # Timed to the same event as wl-copy: the text in the
                 # file, not the end of the delivery, which puts the user's
                 # clipboard back after the editor has read the text.
-                sway_driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way paste \
+                driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way paste \
                     >/dev/null 2>&1 &
                 deliverer=$!
                 ;;

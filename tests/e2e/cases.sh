@@ -127,6 +127,14 @@ step_table() { # from New HTML
     keys Space
 }
 
+# A text file as an editor at its default settings saves it: geany and
+# kate end the files they save with a line break; a terminal adds none.
+saved_by() {
+    local editor=$1 file=$2
+    cat "$file"
+    if [[ $editor != foot && $editor != konsole && -n "$(tail -c1 "$file")" ]]; then echo; fi
+}
+
 # The statement that puts a user tag into the library as its only one.
 user_tag_sql() { echo "INSERT INTO UserHTML (Name, TagText) VALUES ('$1', CAST(readfile('$2') AS TEXT))"; }
 

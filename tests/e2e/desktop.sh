@@ -69,9 +69,14 @@ focus_tool() { focus_title "$TOOL_TITLE"; }
 driver() { as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" "$@"; }
 
 # Starts a terminal titled TITLE that copies every key to FILE as it comes
-# (no line editing, no echo; Return arrives as LF): the text sink.
+# (no line editing, no echo; Return arrives as LF): the text sink. foot,
+# unless the desktop has its own (NAME_text_sink).
 text_sink() {
     local title=$1 file=$2
+    if declare -F "${DESKTOP}_text_sink" >/dev/null; then
+        "${DESKTOP}_text_sink" "$title" "$file"
+        return
+    fi
     user_file "$file"
     spawn_as_user foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
     e2e_wait_for 20 "foot titled $title" has_title "$title"

@@ -111,3 +111,20 @@ kde_report_windows() {
     timeout 10 "${AS_USER[@]}" "$KDE_TOOL" windows || echo "KWin's scripting does not answer"
 }
 kde_layout() { kde_tool layout; }
+# For cases.sh: keys by name, chords joined by "+", and text, through
+# KWin's fake input.
+kde_keys() { kde_tool key "$@"; }
+kde_type() { kde_tool type "$1"; }
+
+# The text sink here: foot cannot run on KWin's virtual screen, which has
+# no physical size (-1 mm): foot 1.13 divides by it and dies of SIGFPE
+# before it maps a window. konsole, Plasma's own terminal, gets a fixed tab
+# title, since by default its title follows the program running in it; its
+# window's title starts with it.
+kde_text_sink() {
+    local title=$1 file=$2
+    user_file "$file"
+    spawn_as_user env QT_QPA_PLATFORM=wayland konsole -p "LocalTabTitleFormat=$title" \
+        -e sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
+    e2e_wait_for 30 "konsole" eval '[[ "$(title_of konsole)" == "$title"* ]]'
+}

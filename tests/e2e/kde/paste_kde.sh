@@ -1,74 +1,136 @@
 #!/usr/bin/env bash
 # Delivery by paste under a headless KWin (KDE Plasma's compositor) on
-# Wayland: KWin offers its data control to every client, so the backend
-# offers the text on the clipboard and presses the paste chord through
-# fake input. geany (GTK) and kate (Qt) paste; each starts once with its default settings on a fresh home. H1, New
-# HTML, a 3 x 3 table captioned "Plan" and a user tag go into each, saved
-# and compared byte for byte; the user's clipboard is back after each. The
-# user tag goes once more through the program's own window (Alt+P).
+# Wayland, through the program's own window as a user drives it by
+# keyboard: Document Title typed (or picked from its completion list), H1,
+# New HTML, the table builder (3 x 3, caption "Plan") and Alt+P on a user
+# tag. geany (GTK) and kate (Qt) get each text by their own paste, konsole
+# (a terminal) by keys; each starts once with its default settings on a fresh
+# home, and every text is compared byte for byte where it arrived. The
+# user's clipboard (a text set by wl-copy) must be back after each.
 #   paste_kde.sh WAYLAND_DRIVER KWIN_TOOL TAVIX
 set -euo pipefail
 source "$(dirname "$0")/kde_lib.sh"
 
 tool=$2
 tavix=$3
-e2e_require geany kate wl-copy wl-paste sqlite3 python3
+e2e_require konsole geany kate wl-copy wl-paste sqlite3 python3
 e2e_begin
 tool_copy "$tavix"
 cp "$1" "$E2E_DIR/bin/"
 E2E_DRIVER="$E2E_DIR/bin/$(basename "$1")"
 kde_start us "$tool" "$E2E_DRIVER" "$TOOL"
+
+window_texts
+start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
+
 geany_file="$E2E_DIR/geany.html"
 kate_file="$E2E_DIR/kate.html"
-user_file "$geany_file"
-user_file "$kate_file"
-spawn_as_user env GDK_BACKEND=wayland geany -i "$geany_file"
-e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
-spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
-e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
-
-# The texts as the editors save them, every byte: geany and kate, as they
-# come, end the files they save with a line break.
-expected_from() {
-    saved <"$1" >"$E2E_DIR/expected.txt"
-    if [[ -n "$(tail -c1 "$E2E_DIR/expected.txt")" ]]; then echo >>"$E2E_DIR/expected.txt"; fi
-}
-window_texts
+term_file="$E2E_DIR/term.txt"
+start_geany_kate "$geany_file" "$kate_file"
+text_sink "Tavix konsole" "$term_file"
+wait_geany_kate
+# The kinds KWin gives, which choose the way.
+kinds=$(kde_windows | cut -f1 | sort | tr '\n' ' ')
+[[ "$kinds" == "geany org.kde.kate org.kde.konsole tavix " ]] || e2e_fail "window kinds: $kinds"
 
 printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR"/*.txt
-as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
+
 clipboard_is_users() {
     as_user wl-paste -n -t "text/plain;charset=utf-8" >"$E2E_DIR/clip.out" 2>/dev/null \
         && cmp -s "$E2E_DIR/clip.out" "$E2E_DIR/user.txt"
 }
-e2e_wait_for 10 "the user's clipboard" clipboard_is_users
-
-for editor in geany kate; do
-    [[ $editor == geany ]] && file=$geany_file || file=$kate_file
-    for step in "${WINDOW_CASES[@]}"; do
-        text=$(window_case_file "$step")
-        text=${text%.txt}
-        title=$(title_of "$editor")
-        kde_tool activate "$title" || e2e_fail "cannot activate $title"
-        kde_tool ctrl a
-        output=$(driver deliver "$title" --file "$E2E_DIR/$text.txt")
-        expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$text into $editor"
-        kde_tool ctrl s
-        expected_from "$E2E_DIR/$text.txt"
-        expect_bytes "$file" "$E2E_DIR/expected.txt" "$text into $editor"
-    done
-done
-# The driver's own keeper ends with it, so the clipboard is looked at
-# through the program, which lives on: the user tag by its window.
 as_user sh -c "wl-copy -t 'text/plain;charset=utf-8' <'$E2E_DIR/user.txt'"
 e2e_wait_for 10 "the user's clipboard" clipboard_is_users
-start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
-kde_paste_user_tag "$(title_of geany)"
-kde_tool ctrl s
-expected_from "$E2E_DIR/tag.txt"
-expect_bytes "$geany_file" "$E2E_DIR/expected.txt" "the user tag through the program's window into geany"
-e2e_wait_for 10 "the user's clipboard back" clipboard_is_users
-e2e_log "ok: the user's clipboard is back"
-! has_title "Tag Error" || e2e_fail "a Tag Error box opened"
-echo "PASS: KDE Plasma delivery by paste into geany and kate; the clipboard came back"
+
+# The steps by keyboard are cases.sh's; Document Title (part of a title,
+# picked from the completion list), Alt+P on the user tag, and back to
+# Document Title are this test's.
+# The program asks KWin for the window titles on every key typed into the
+# box; the completion list opens once it has them all.
+completion_open() { [[ "$(kde_tool others)" -gt 0 ]]; }
+step_title() { # from Document Title: PART of a title, picked from the list
+    clear_box
+    type_text "$1"
+    e2e_wait_for 10 "the completion list" completion_open
+    keys Down Return
+    e2e_wait_for 10 "the completion list to close" eval '! completion_open'
+}
+step_user_tag() { # from Build
+    shift_tabs 19
+    keys Left
+    keys alt+p
+}
+step_back_to_title() { shift_tabs 1; } # from the tab strip: Alt+P leaves the focus where it is
+
+# Waits for the delivery the last step started to end, as the program
+# tells on standard error; it must have ended as done.
+wait_delivered() {
+    local before=$1 what=$2
+    e2e_wait_for 60 "$what: the delivery to end" eval '(( $(e2e_deliveries_ended) > before ))'
+    grep '^tavix: delivery \(done\|stopped\|failed\) after' "$E2E_DIR/processes.log" | tail -n1 |
+        grep -q '^tavix: delivery done after ' ||
+        e2e_fail "$what: the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log" | tail -n1)"
+}
+
+# The delivery refused as a whole, saying which characters no layout
+# has: Tag Error tells the user, nothing arrived, the clipboard is as it was.
+refused_off_layout() {
+    local before=$1 what=$2 said
+    e2e_wait_for 60 "$what: the delivery to end" eval '(( $(e2e_deliveries_ended) > before ))'
+    said=$(grep '^tavix: delivery \(done\|stopped\|failed\) after' "$E2E_DIR/processes.log" | tail -n1)
+    [[ "$said" == *'failed after 0 of '*'ü (U+00FC), ß (U+00DF), — (U+2014), 日 (U+65E5), 本 (U+672C)'* ]] ||
+        e2e_fail "$what: not refused for the characters no layout has: $said"
+    e2e_wait_for 10 "$what: the box Tag Error" has_title "Tag Error"
+    kde_tool activate "Tag Error"
+    keys Return
+    e2e_wait_for 10 "$what: the box Tag Error to close" eval '! has_title "Tag Error"'
+    [[ ! -s "$file" ]] || e2e_fail "$what: keys arrived although the text was refused: $(od -c "$file" | head -5)"
+    clipboard_is_users || e2e_fail "$what: the user's clipboard changed"
+    e2e_log "ok: $what: refused for the characters no layout has, nothing typed, the clipboard the user's"
+}
+
+started=$SECONDS
+for editor in geany kate konsole; do
+    case $editor in
+    geany) title=$(title_of geany) file=$geany_file part=geany.html ;;
+    kate) title=$(title_of kate) file=$kate_file part=kate.html ;;
+    konsole) title=$(title_of konsole) file=$term_file part="Tavix konsole" ;;
+    esac
+    focus_tool
+    step_title "$part"
+    for step in "${WINDOW_CASES[@]}"; do
+        text=$(window_case_file "$step")
+        what="$step into $editor"
+        if [[ $editor == konsole ]]; then
+            : >"$file"
+        else
+            # All selected, for the paste to replace: the title stays the
+            # one picked in Document Title (no mark of a change).
+            kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
+            kde_tool ctrl a
+        fi
+        focus_tool
+        before=$(e2e_deliveries_ended)
+        "step_$step"
+        if [[ $editor == konsole && $step == user_tag && $(kde_tool fakeinput) -lt 6 ]]; then
+            # Before KWin 6.5 fake input takes key codes only: characters no
+            # layout has are refused before a key is typed, named in the box.
+            refused_off_layout "$before" "$what"
+            continue
+        fi
+        wait_delivered "$before" "$what"
+        [[ $editor == konsole ]] || kde_tool ctrl s
+        saved_by "$editor" "$E2E_DIR/$text" >"$E2E_DIR/expected.txt"
+        expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
+        e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
+        e2e_log "ok: the user's clipboard is back after $what"
+    done
+    # Asked once an editor: each question to KWin's scripting costs a
+    # second on a busy machine.
+    ! has_title "Tag Error" || e2e_fail "$editor: a Tag Error box opened"
+    focus_tool
+    step_back_to_title
+done
+e2e_log "the window's cases took $((SECONDS - started)) s"
+echo "PASS: KDE Plasma delivery through the program's window by paste into geany and kate, by keys into konsole; the clipboard came back"

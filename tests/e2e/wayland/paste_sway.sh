@@ -95,11 +95,6 @@ expect_clipboard() {
     e2e_log "ok: $what"
 }
 
-# geany and kate, as they come, end the files they save with a line break.
-saved_by() {
-    cat
-    if [[ $1 != foot && -n "$(tail -c1 "$expected")" ]]; then echo; fi
-}
 # What the user does for each case, by clicks.
 step_h1() { tavix_show_tab 0; tavix_click_button 840 1260 675; }
 step_new_html() { tavix_show_tab 0; tavix_click_button 5100 3060 1275; }
@@ -155,7 +150,7 @@ for editor in geany kate foot; do
             wait_pasted "$offers"
         fi
         [[ $editor == foot ]] || driver ctrl s
-        saved_by "$editor" <"$expected" >"$E2E_DIR/expected.txt"
+        saved_by "$editor" "$expected" >"$E2E_DIR/expected.txt"
         expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
         expect_clipboard "$clip_type" "$clip_file" "the clipboard after $what"
     done
