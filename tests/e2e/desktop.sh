@@ -82,17 +82,17 @@ text_sink() {
     e2e_wait_for 20 "foot titled $title" has_title "$title"
 }
 
-# geany (GTK) and kate (Qt), the editors that paste, each on an empty file
-# of its own at its default settings, as native Wayland clients; started
-# side by side, then waited for.
-start_geany_kate() {
-    local geany_file=$1 kate_file=$2
+# The targets of the window tests: geany (GTK) and kate (Qt), the editors
+# that paste, each on an empty file of its own at its default settings, as
+# native Wayland clients, and the text sink; started side by side, then
+# waited for.
+start_targets() {
+    local geany_file=$1 kate_file=$2 sink_title=$3 sink_file=$4
     user_file "$geany_file"
     user_file "$kate_file"
     spawn_as_user env GDK_BACKEND=wayland geany -i "$geany_file"
     spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
-}
-wait_geany_kate() {
+    text_sink "$sink_title" "$sink_file"
     e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
     e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
 }

@@ -23,12 +23,8 @@ kde_start us "$tool" "$E2E_DRIVER" "$TOOL"
 window_texts
 start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
 
-geany_file="$E2E_DIR/geany.html"
-kate_file="$E2E_DIR/kate.html"
-term_file="$E2E_DIR/term.txt"
-start_geany_kate "$geany_file" "$kate_file"
-text_sink "Tavix konsole" "$term_file"
-wait_geany_kate
+geany_file="$E2E_DIR/geany.html" kate_file="$E2E_DIR/kate.html" term_file="$E2E_DIR/term.txt"
+start_targets "$geany_file" "$kate_file" "Tavix konsole" "$term_file"
 # The kinds KWin gives, which choose the way.
 kinds=$(kde_windows | cut -f1 | sort | tr '\n' ' ')
 [[ "$kinds" == "geany org.kde.kate org.kde.konsole tavix " ]] || e2e_fail "window kinds: $kinds"

@@ -31,12 +31,8 @@ press() { as_user wtype "$@"; }
 window_texts
 start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
 
-geany_file="$E2E_DIR/geany.html"
-kate_file="$E2E_DIR/kate.html"
-foot_file="$E2E_DIR/foot.txt"
-start_geany_kate "$geany_file" "$kate_file"
-text_sink "Tavix foot" "$foot_file"
-wait_geany_kate
+geany_file="$E2E_DIR/geany.html" kate_file="$E2E_DIR/kate.html" foot_file="$E2E_DIR/foot.txt"
+start_targets "$geany_file" "$kate_file" "Tavix foot" "$foot_file"
 geany_title=$(title_of geany)
 kate_title=$(title_of kate)
 
