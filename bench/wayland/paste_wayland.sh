@@ -20,7 +20,7 @@ e2e_require geany kate wl-copy wtype python3
 e2e_begin
 SWAY_EXTRA_CONFIG="focus_follows_mouse no"
 sway_start
-spawn_as_user wtype -s 86400000
+sway_seat_keyboard
 
 for size in 99x99 20x20; do
     driver print --table "$size" >"$E2E_DIR/$size.txt"

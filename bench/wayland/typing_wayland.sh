@@ -23,7 +23,7 @@ e2e_begin
 e2e_configure_editors
 sway_start
 # A keyboard that stays, as on a desktop with a real one.
-spawn_as_user wtype -s 86400000
+sway_seat_keyboard
 target="$E2E_DIR/typed.txt"
 title="Bench target"
 editor=foot

@@ -49,7 +49,7 @@ python3 -c 'import sys; sys.stdout.write("<p>first</p>\r" * 150)' >"$E2E_DIR/fir
 driver print --table 30x30 >"$E2E_DIR/second.txt"
 # A keyboard that stays on the seat (wtype holding one): where ours is the
 # only one, a stopped editor never takes it, and the keys are lost anyway.
-spawn_as_user wtype -s 86400000
+sway_seat_keyboard
 seat_keyboard=$(e2e_last_pid)
 sleep 0.5
 clear_sink

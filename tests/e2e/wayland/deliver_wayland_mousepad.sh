@@ -16,6 +16,7 @@ SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
 sway_start
 
 start_tool "$tavix"
+sway_seat_keyboard
 
 printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"

@@ -25,7 +25,7 @@ sway_start
 # kept for the whole run as on a desktop.
 spawn_as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" pointer
 e2e_wait_for 10 "the seat's pointer" eval 'as_user swaymsg -t get_seats -r | grep -q "\"pointer\""'
-spawn_as_user wtype -s 86400000
+sway_seat_keyboard
 press() { as_user wtype "$@"; }
 
 window_texts

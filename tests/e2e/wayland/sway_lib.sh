@@ -76,4 +76,10 @@ sway_focus_command() {
     printf "swaymsg '[title=\"^%s\$\"] focus'" "$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')"
 }
 
+# A keyboard that stays on the seat, as on a desktop (wtype holding one):
+# keys of a keyboard that comes and goes with each delivery reach a window
+# only once it has bound that keyboard, which a busy editor may not have
+# done yet.
+sway_seat_keyboard() { spawn_as_user wtype -s 86400000; }
+
 sway_set_layout() { as_user swaymsg "input type:keyboard xkb_layout $1" >/dev/null; }

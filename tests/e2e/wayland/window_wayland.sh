@@ -27,7 +27,7 @@ start_tool "$tavix" "$(user_tag_sql Table "$E2E_DIR/table.txt")"
 # Keys as the user presses them, into the window that has the focus. A
 # keyboard stays on the seat, as on a desktop: keys of a first keyboard
 # come before the window has asked for it, and are lost.
-spawn_as_user wtype -s 86400000
+sway_seat_keyboard
 sleep 0.5
 press() { as_user wtype "$@"; }
 
