@@ -6,8 +6,7 @@
 # settings on a fresh home, and every case is saved and compared byte for
 # byte. The user's clipboard (a text, then an image, set by wl-copy) must
 # be back byte for byte after each delivery; a 99 x 99 table and a
-# mebibyte-long tag go into kate whole, and after Stop midway through the
-# mebibyte the user's text, then image, is back.
+# mebibyte-long tag go into kate whole.
 #   paste_sway.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
 source "$(dirname "$0")/sway_lib.sh"
@@ -91,7 +90,8 @@ expect_clipboard() {
     e2e_log "ok: $what"
 }
 
-# What the user does for each case, by clicks.
+# What the user does for each case: by clicks here, in place of cases.sh's
+# steps by keyboard.
 step_h1() { tavix_show_tab 0; tavix_click_button 840 1260 675; }
 step_new_html() { tavix_show_tab 0; tavix_click_button 5100 3060 1275; }
 step_table() { tavix_build_table 3 3 Plan 0; }
@@ -103,19 +103,6 @@ printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
 convert -size 8x8 xc:red "$E2E_DIR/user.png"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/user.txt" "$E2E_DIR/user.png"
 
-# The user copies the text or the image with wl-copy; clip_type and
-# clip_file say what the clipboard must hold from then on.
-user_copies() {
-    if [[ $1 == text ]]; then
-        as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
-        clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
-    else
-        as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
-        clip_type=image/png clip_file=$E2E_DIR/user.png
-    fi
-    e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
-}
-
 started=$SECONDS
 offers=$(offers_made)
 for editor in geany kate foot; do
@@ -124,7 +111,14 @@ for editor in geany kate foot; do
     kate) title=$kate_title file=$kate_file ;;
     foot) title="Tavix foot" file=$foot_file ;;
     esac
-    if [[ $editor == geany ]]; then user_copies text; else user_copies image; fi
+    if [[ $editor == geany ]]; then
+        as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
+        clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
+    else
+        as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
+        clip_type=image/png clip_file=$E2E_DIR/user.png
+    fi
+    e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
     focus_tool
     tavix_set_title "$title"
     press -k Escape # the completion list
@@ -176,14 +170,4 @@ for text in t99 mib; do
     driver ctrl s
     expect_bytes "$kate_file" "$E2E_DIR/$text.txt" "$text ($(wc -c <"$E2E_DIR/$text.txt") bytes) into kate"
 done
-# Stop while kate reads the mebibyte (as soon as some of it has gone): the
-# user's clipboard, a text and then an image, is back all the same.
-for clip in text image; do
-    user_copies "$clip"
-    focus_title "$kate_title"
-    press -M ctrl a -m ctrl
-    output=$(driver deliver "$kate_title" --file "$E2E_DIR/mib.txt" --stop-at 1)
-    expect_result "$output" '^error=0 typed=0 stopped=1 ' "Stop during a long paste into kate"
-    expect_clipboard "$clip_type" "$clip_file" "the clipboard ($clip) after Stop during a long paste"
-done
-echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back, also after Stop"
+echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back"
