@@ -8,6 +8,9 @@
 #   NAME_windows              its windows, "app id<TAB>1 if focused<TAB>title"
 #   NAME_focus_command TITLE  a shell command that focuses the window with
 #                             this title, run as the session's user
+#   NAME_keys, NAME_type      keys by name and text, where its tests drive
+#                             the tool's window by keyboard (cases.sh)
+#   NAME_text_sink            only where foot cannot be the text sink
 # and adds its reporters and screenshot to lib.sh's E2E_REPORTERS and
 # E2E_SCREENSHOT_TO. Needs bash.
 
