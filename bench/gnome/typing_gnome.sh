@@ -12,11 +12,9 @@
 # table; asserts nothing. BENCH_TARGETS picks some of "foot qt gtk".
 #   typing_gnome.sh WAYLAND_DRIVER QT_TARGET TAVIX_EXTENSION_DIR
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tests/e2e/lib.sh"
-source "$here/../../tests/e2e/gnome/gnome_lib.sh"
+source "$(dirname "$0")/../../tests/e2e/gnome/gnome_lib.sh"
 
-driver=$1
+E2E_DRIVER=$1
 qt_target=$2
 extension=$3
 runs=${BENCH_RUNS:-3}
@@ -31,15 +29,15 @@ gtk_file="$E2E_DIR/gtk.txt"
 # gets a new one.
 start_target() {
     case $1 in
-    foot) gnome_start_foot "Bench foot" "$foot_file" ;;
+    foot) text_sink "Bench foot" "$foot_file" ;;
     qt)
-        gnome_user_file "$qt_file"
-        e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
-        e2e_wait_for 20 "the Qt window" gnome_has_title "Bench Qt"
+        user_file "$qt_file"
+        spawn_as_user env QT_QPA_PLATFORM=wayland "$qt_target" "Bench Qt" "$qt_file"
+        e2e_wait_for 20 "the Qt window" has_title "Bench Qt"
         ;;
     gtk)
-        gnome_user_file "$gtk_file"
-        e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
+        user_file "$gtk_file"
+        spawn_as_user env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
         e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id gtk.txt)" ]]'
         ;;
     esac
@@ -50,7 +48,7 @@ done
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
-gnome_as_user env -u QT_QPA_PLATFORM "$driver" print --table 99x99 >"$texts/table-99x99.txt"
+driver print --table 99x99 >"$texts/table-99x99.txt"
 python3 -c 'import sys; sys.stdout.write("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 … <p>Grüße</p>\r" * 125)' >"$texts/unicode.txt"
 [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$texts"
 
@@ -98,7 +96,7 @@ measure() {
     empty_target "$target"
     start=$(now)
     case $method in
-    tavix) gnome_as_user env -u QT_QPA_PLATFORM "$driver" deliver "$title" --file "$text" >/dev/null 2>&1 & ;;
+    tavix) driver deliver "$title" --file "$text" >/dev/null 2>&1 & ;;
     probe) gnome_call TypeText "$(gvariant_string "$keys")" >/dev/null 2>&1 & ;;
     esac
     local pid=$! deadline=$((SECONDS + 90))

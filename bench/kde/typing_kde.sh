@@ -13,9 +13,7 @@
 # Prints a table; asserts nothing.
 #   typing_kde.sh WAYLAND_DRIVER KWIN_TOOL PROBE
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tests/e2e/lib.sh"
-source "$here/../../tests/e2e/kde/kde_lib.sh"
+source "$(dirname "$0")/../../tests/e2e/kde/kde_lib.sh"
 
 runs=${BENCH_RUNS:-3}
 e2e_require mousepad python3
@@ -23,20 +21,19 @@ e2e_begin
 e2e_configure_editors
 mkdir -p "$E2E_DIR/bin"
 cp "$1" "$3" "$E2E_DIR/bin/"
-driver="$E2E_DIR/bin/$(basename "$1")"
+E2E_DRIVER="$E2E_DIR/bin/$(basename "$1")"
 probe="$E2E_DIR/bin/$(basename "$3")"
-kde_start us "$2" "$driver" "$probe"
+kde_start us "$2" "$E2E_DRIVER" "$probe"
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
-kde_as_user env -u QT_QPA_PLATFORM "$driver" print --table 10x10 >"$texts/table-10x10.txt"
-kde_as_user env -u QT_QPA_PLATFORM "$driver" print --table 99x99 >"$texts/table-99x99.txt"
+driver print --table 10x10 >"$texts/table-10x10.txt"
+driver print --table 99x99 >"$texts/table-99x99.txt"
 [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$texts"
 
 target="$E2E_DIR/typed.txt"
-: >"$target"
-[[ $(id -u) == 0 ]] && chown nobody:nogroup "$target"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$target"
+user_file "$target"
+spawn_as_user env GDK_BACKEND=wayland mousepad "$target"
 e2e_wait_for 20 "mousepad" eval 'kde_windows | grep -qi "^[^\t]*mousepad"'
 app=$(kde_windows | awk -F'\t' 'tolower($1) ~ /mousepad/ { print $1; exit }')
 title=$(kde_windows | awk -F'\t' 'tolower($1) ~ /mousepad/ { print $3; exit }')
@@ -55,9 +52,9 @@ measure() {
     local started="$E2E_DIR/started.txt"
     start=$(now)
     case $method in
-    tavix) kde_as_user env -u QT_QPA_PLATFORM "$driver" deliver "$title" --file "$text" >"$E2E_DIR/result.txt" \
+    tavix) driver deliver "$title" --file "$text" >"$E2E_DIR/result.txt" \
         2>"$started" ;;
-    probe) kde_as_user "$probe" "$text" 2>"$started" ;;
+    probe) as_user "$probe" "$text" 2>"$started" ;;
     esac
     sent=$(now)
     grep -q '^started=' "$started" && start=$(sed -n 's/^started=//p' "$started")

@@ -12,10 +12,7 @@
 # paste is as fast) and keys over paste. Asserts nothing.
 #   paste_wayland.sh WAYLAND_DRIVER
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tests/e2e/lib.sh"
-source "$here/../../tests/e2e/wayland/sway_lib.sh"
-source "$here/../../tests/e2e/wayland/cases_lib.sh"
+source "$(dirname "$0")/../../tests/e2e/wayland/sway_lib.sh"
 
 E2E_DRIVER=$1
 runs=${BENCH_RUNS:-3}
@@ -23,18 +20,14 @@ e2e_require geany kate wl-copy wtype python3
 e2e_begin
 SWAY_EXTRA_CONFIG="focus_follows_mouse no"
 sway_start
-e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+sway_seat_keyboard
 
 for size in 99x99 20x20; do
-    sway_driver print --table "$size" >"$E2E_DIR/$size.txt"
+    driver print --table "$size" >"$E2E_DIR/$size.txt"
     saved <"$E2E_DIR/$size.txt" >"$E2E_DIR/$size.saved"
 done
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR"/*.txt "$E2E_DIR"/*.saved
 
-title_of() { sway_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $2; exit }'; }
-focus_title() {
-    sway_as_user swaymsg "[title=\"^$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$\"] focus" >/dev/null
-}
 now() { date +%s.%N; }
 
 # Seconds from start until the file holds the text; the editor's own last
@@ -42,7 +35,7 @@ now() { date +%s.%N; }
 until_saved() {
     local file=$1 expected=$2 start=$3
     while :; do
-        sway_driver ctrl s
+        driver ctrl s
         if cmp -s <(sed -z 's/\n$//' "$file") <(sed -z 's/\n$//' "$expected"); then
             python3 -c "import sys; print('%.3f' % ($(now) - $start))"
             return
@@ -56,12 +49,11 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 printf '%-6s %-12s %s\n' editor way "seconds (median of $runs)"
 for editor in geany kate; do
     file="$E2E_DIR/$editor.html"
-    : >"$file"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
+    user_file "$file"
     if [[ $editor == geany ]]; then
-        e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland geany -i "$file"
+        spawn_as_user env GDK_BACKEND=wayland geany -i "$file"
     else
-        e2e_spawn "${SWAY_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$file"
+        spawn_as_user env QT_QPA_PLATFORM=wayland kate -n "$file"
     fi
     e2e_wait_for 30 "$editor" eval '[[ -n "$(title_of $editor)" ]]'
     declare -A times=()
@@ -70,7 +62,7 @@ for editor in geany kate; do
             size=99x99
             [[ $way == *-20x20 ]] && size=20x20
             focus_title "$(title_of "$editor")"
-            sway_driver ctrl a
+            driver ctrl a
             start=$(now)
             deliverer=
             case $way in
@@ -78,18 +70,18 @@ for editor in geany kate; do
                 # Timed to the same event as wl-copy: the text in the
                 # file, not the end of the delivery, which puts the user's
                 # clipboard back after the editor has read the text.
-                sway_driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way paste \
+                driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way paste \
                     >/dev/null 2>&1 &
                 deliverer=$!
                 ;;
             paste* | keys*)
-                sway_driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way "${way%-20x20}" \
+                driver deliver "$(title_of "$editor")" --file "$E2E_DIR/$size.txt" --way "${way%-20x20}" \
                     >/dev/null 2>&1
                 ;;
             wl-copy)
                 # Served until the next offer replaces it: an editor may read it twice.
-                sway_as_user sh -c "wl-copy <'$E2E_DIR/$size.saved'"
-                sway_driver ctrl v
+                as_user sh -c "wl-copy <'$E2E_DIR/$size.saved'"
+                driver ctrl v
                 ;;
             esac
             times[$way]+="$(until_saved "$file" "$E2E_DIR/$size.saved" "$start") "

@@ -13,9 +13,7 @@
 # Prints a table; asserts nothing.
 #   typing_wayland.sh WAYLAND_DRIVER BURST_PROBE
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tests/e2e/lib.sh"
-source "$here/../../tests/e2e/wayland/sway_lib.sh"
+source "$(dirname "$0")/../../tests/e2e/wayland/sway_lib.sh"
 
 E2E_DRIVER=$1
 burst=$2
@@ -25,15 +23,15 @@ e2e_begin
 e2e_configure_editors
 sway_start
 # A keyboard that stays, as on a desktop with a real one.
-e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+sway_seat_keyboard
 target="$E2E_DIR/typed.txt"
 title="Bench target"
 editor=foot
 
 texts="$E2E_DIR/texts"
 mkdir -p "$texts"
-sway_driver print --table 10x10 >"$texts/table-10x10.txt"
-sway_driver print --table 99x99 >"$texts/table-99x99.txt"
+driver print --table 10x10 >"$texts/table-10x10.txt"
+driver print --table 99x99 >"$texts/table-99x99.txt"
 python3 -c 'import sys; sys.stdout.write("é ß € — “quoted” ‘x’ ñ Ω 中文 😀 … <p>Grüße</p>\r" * 40)' >"$texts/unicode.txt"
 [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$texts"
 
@@ -55,18 +53,17 @@ measure() {
     # mousepad starts on an empty file and would ask before saving over one
     # changed behind its back.
     [[ $editor == mousepad ]] || : >"$target"
-    sway_as_user swaymsg "[title=\"$title\"] focus" >/dev/null
+    as_user swaymsg "[title=\"$title\"] focus" >/dev/null
     local started="$E2E_DIR/started.txt"
     : >"$started"
     start=$(now)
     # Started directly (not through a shell function), so that $! is the
     # typing process itself and the kill below stops it.
-    local as_user=("${SWAY_USER_PREFIX[@]}")
     case $method in
-    tavix) "${as_user[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" deliver "$title" --file "$text" \
+    tavix) "${AS_USER[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" deliver "$title" --file "$text" \
         >"$E2E_DIR/result.txt" 2>"$started" & ;;
-    wtype) "${as_user[@]}" wtype -- "$wtype_text" & ;;
-    burst) "${as_user[@]}" "$burst" "$text" 2>"$started" & ;;
+    wtype) "${AS_USER[@]}" wtype -- "$wtype_text" & ;;
+    burst) "${AS_USER[@]}" "$burst" "$text" 2>"$started" & ;;
     esac
     local pid=$! deadline=$((SECONDS + limit))
     if [[ $editor == mousepad ]]; then
@@ -75,10 +72,10 @@ measure() {
         done
         kill "$pid" 2>/dev/null || true
         # A mousepad flooded with keys may have lost its connection and gone.
-        if sway_as_user swaymsg "[title=\"$title\"] focus" >/dev/null 2>&1; then
-            sway_driver ctrl s || true
+        if as_user swaymsg "[title=\"$title\"] focus" >/dev/null 2>&1; then
+            driver ctrl s || true
         fi
-        while sway_has_title "*$title" && ((SECONDS < deadline + 30)); do
+        while has_title "*$title" && ((SECONDS < deadline + 30)); do
             sleep 0.005
         done
     else
@@ -108,19 +105,18 @@ ensure_target() {
     if [[ $editor == mousepad ]]; then
         if [[ -n "${mousepad_pid:-}" ]] && kill -0 "$mousepad_pid" 2>/dev/null; then
             kill -TERM "$mousepad_pid" 2>/dev/null || true
-            e2e_wait_for 10 "mousepad to close" eval "! sway_has_title '$title'"
+            e2e_wait_for 10 "mousepad to close" eval "! has_title '$title'"
         fi
-        : >"$target"
-        [[ $(id -u) == 0 ]] && chown nobody:nogroup "$target"
-        e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$target"
+        user_file "$target"
+        spawn_as_user env GDK_BACKEND=wayland mousepad "$target"
         mousepad_pid=$(e2e_last_pid)
-        e2e_wait_for 20 "mousepad titled $title" sway_has_title "$title"
+        e2e_wait_for 20 "mousepad titled $title" has_title "$title"
         return
     fi
-    sway_has_title "$title" && return
+    has_title "$title" && return
     [[ -n "${foot_started:-}" ]] && e2e_log "foot is gone; starting it again"
     foot_started=1
-    sway_start_foot "$title" "$target"
+    text_sink "$title" "$target"
 }
 
 rate() { [[ $2 == - ]] && echo - || python3 -c "print('%.0f' % ($1 / $2))"; }

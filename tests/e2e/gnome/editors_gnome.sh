@@ -8,40 +8,36 @@
 # types (into foot).
 #   editors_gnome.sh WAYLAND_DRIVER QT_TARGET EXTENSION_DIR
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/../wayland/cases_lib.sh"
-source "$here/gnome_lib.sh"
+source "$(dirname "$0")/gnome_lib.sh"
 
-driver=$1
+E2E_DRIVER=$1
 qt_target=$2
 extension=$3
 e2e_require foot gnome-text-editor python3
 e2e_begin
 gnome_start "$extension"
 
-gnome_driver() { gnome_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
 activate() { gnome_call Activate "$(gnome_window_id "$1")" >/dev/null; }
 
 keys="$E2E_DIR/keys.txt"
-gnome_start_foot "Keys" "$keys"
+text_sink "Keys" "$keys"
 
 gtk_file="$E2E_DIR/gtk.txt"
 gtk_title="gtk.txt"
-gnome_user_file "$gtk_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
+user_file "$gtk_file"
+spawn_as_user env GSK_RENDERER=cairo gnome-text-editor --standalone "$gtk_file"
 e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(gnome_window_id "$gtk_title")" ]]'
 
 qt_file="$E2E_DIR/qt.txt"
 qt_title="Qt target"
-gnome_user_file "$qt_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland "$qt_target" "$qt_title" "$qt_file"
-e2e_wait_for 20 "the Qt window" gnome_has_title "$qt_title"
-[[ "$(gnome_windows | awk -F'\t' -v title="$qt_title" '$4 == title { print $2 }')" == qt_target ]] \
+user_file "$qt_file"
+spawn_as_user env QT_QPA_PLATFORM=wayland "$qt_target" "$qt_title" "$qt_file"
+e2e_wait_for 20 "the Qt window" has_title "$qt_title"
+[[ "$(app_of "$qt_title")" == qt_target ]] \
     || e2e_fail "the Qt window is not a native Wayland window: $(gnome_windows)"
 
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
-gnome_driver print --table 30x30 >"$E2E_DIR/table.txt"
+driver print --table 30x30 >"$E2E_DIR/table.txt"
 output_of unicode_saved as_saved "$unicode_tag"
 output_of table_saved as_saved "$(<"$E2E_DIR/table.txt")" # a CR ends it, which $(...) keeps
 
@@ -52,7 +48,7 @@ gtk_case() {
     local what="gnome-text-editor: $1" expected=$2$'\n'
     shift 2
     local output
-    output=$(gnome_driver deliver "$gtk_title" "$@")
+    output=$(driver deliver "$gtk_title" "$@")
     expect_result "$output" '^error=0 ' "$what"
     gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_S
     expect_file "$gtk_file" "$expected" "$what"
@@ -65,7 +61,7 @@ qt_case() {
     local what="Qt window: $1" expected=$2
     shift 2
     local output
-    output=$(gnome_driver deliver "$qt_title" "$@")
+    output=$(driver deliver "$qt_title" "$@")
     expect_result "$output" '^error=0 ' "$what"
     expect_file "$qt_file" "$expected" "$what"
     gnome_press $GNOME_KEY_CTRL+$select_all_key $GNOME_KEY_BACKSPACE

@@ -1,23 +1,20 @@
-# Helpers for a private headless GNOME Shell with the program's extension
-# enabled, and editors in it. As root, everything in it runs as the user
-# nobody, since the extension serves only the session's own user. Sourced
-# after tests/e2e/lib.sh's e2e_begin; needs bash.
+# GNOME for desktop.sh: a private headless GNOME Shell with the program's
+# extension enabled, and editors in it. Sourced by the tests (with
+# desktop.sh, lib.sh and cases.sh); start it after e2e_begin. Needs bash.
 
-GNOME_USER_PREFIX=()
+source "${BASH_SOURCE[0]%/*}/../desktop.sh"
+
 GNOME_EXTENSION_UUID="tavix@tavix.github.io"
-
-# Runs a command as the user that owns the session (nobody under root).
-gnome_as_user() { "${GNOME_USER_PREFIX[@]}" "$@"; }
 
 # Calls a method of the extension as the session's user.
 gnome_call() {
     local method=$1
     shift
-    gnome_as_user gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell \
+    as_user gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell \
         --timeout 300 --method "io.github.tavix.Shell1.$method" "$@"
 }
 
-gnome_set() { gnome_as_user gsettings set "$@"; }
+gnome_set() { as_user gsettings set "$@"; }
 
 # Starts the shell with the extension in EXTENSION_DIR (the built one)
 # installed for the user; GNOME_LAYOUTS holds the input sources, such as
@@ -25,36 +22,22 @@ gnome_set() { gnome_as_user gsettings set "$@"; }
 gnome_start() {
     local extension_dir=$1
     e2e_require gnome-shell dbus-daemon gdbus gsettings
-    if [[ $(id -u) == 0 ]]; then
-        e2e_require setpriv
-        GNOME_USER_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    fi
-    # The Wayland socket lives here: keep the path short.
-    XDG_RUNTIME_DIR=$(mktemp -d /tmp/tvx.XXXXXX)
-    export XDG_RUNTIME_DIR
-    chmod 700 "$XDG_RUNTIME_DIR"
-    E2E_EXTRA_DIRS+=("$XDG_RUNTIME_DIR")
     export LANG=C.UTF-8 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
     unset DISPLAY WAYLAND_DISPLAY
     mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CONFIG_HOME/xkb"
     cp -r "$extension_dir" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_EXTENSION_UUID"
-    if [[ $(id -u) == 0 ]]; then
-        chown -R nobody:nogroup "$E2E_DIR" "$XDG_RUNTIME_DIR"
-        chmod 755 "$E2E_DIR"
-    fi
+    desktop_use gnome
     # A session bus, and a second one standing in for the system bus, which
     # the shell insists on.
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus"
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/system"
+    desktop_session_bus
+    desktop_session_bus "$XDG_RUNTIME_DIR/system"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
     export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system"
-    e2e_wait_for 10 "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
-    e2e_wait_for 10 "the system bus" test -S "$XDG_RUNTIME_DIR/system"
     gnome_set org.gnome.shell enabled-extensions "['$GNOME_EXTENSION_UUID']"
     gnome_set org.gnome.shell disable-user-extensions false
     gnome_set org.gnome.desktop.input-sources sources "${GNOME_LAYOUTS:-[('xkb', 'us')]}"
     # Unsafe mode only for the test's own keys and looks (gnome_eval).
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-shell --headless --wayland --no-x11 \
+    spawn_as_user env GSK_RENDERER=cairo gnome-shell --headless --wayland --no-x11 \
         --unsafe-mode --virtual-monitor 1280x800 --wayland-display=tvx-wl
     export WAYLAND_DISPLAY=tvx-wl
     E2E_REPORTERS+=(gnome_report_windows)
@@ -70,17 +53,17 @@ gnome_report_windows() {
         (w === global.display.focus_window ? "FOCUSED " : "window  ") + w.get_id() + " app=" +
         (w.get_gtk_application_id() || w.get_wm_class()) + " pid=" + w.get_pid() + " title=" + w.get_title())
         .join(" | ") + " || focus: " + (global.display.focus_window ? global.display.focus_window.get_title() : "none")'
-    timeout 10 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    timeout 10 "${AS_USER[@]}" gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.gnome.Shell.Eval "$script" | sed 's/ | /\n/g; s/ || /\n/g' || echo "the shell does not answer"
 }
 gnome_screenshot() {
-    timeout 20 "${GNOME_USER_PREFIX[@]}" gdbus call --session --dest org.gnome.Shell.Screenshot \
+    timeout 20 "${AS_USER[@]}" gdbus call --session --dest org.gnome.Shell.Screenshot \
         --object-path /org/gnome/Shell/Screenshot --method org.gnome.Shell.Screenshot.Screenshot \
         false false "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
 }
 
 # The extension's window list as "id<TAB>app id<TAB>focused<TAB>title" lines.
-gnome_windows() {
+gnome_window_list() {
     gnome_call ListWindows | python3 -c '
 import ast, re, sys
 text = re.sub(r"@\S+ |\b(?:u?int\d+|byte) ", "", sys.stdin.read().strip())
@@ -89,26 +72,14 @@ for wid, title, app, pid, focused in ast.literal_eval(text)[0]:
     print("%d\t%s\t%d\t%s" % (wid, app, focused, title))'
 }
 
-gnome_has_title() { gnome_windows | cut -f4 | grep -qxF "$1"; }
 # The id of the window whose title starts with this.
-gnome_window_id() { gnome_windows | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
-
-# An empty file the session's user may write.
-gnome_user_file() {
-    : >"$1"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"
-    return 0
-}
-gnome_focused_title() { gnome_windows | awk -F'\t' '$3 == 1 { print $4 }'; }
-
-# Starts foot with a title of its own, its terminal copying every key to a
-# file as it comes (no line editing, no echo; Return arrives as LF).
-gnome_start_foot() {
-    local title=$1 file=$2
-    : >"$file"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
-    e2e_wait_for 20 "foot titled $title" gnome_has_title "$title"
+gnome_window_id() { gnome_window_list | awk -F'\t' -v title="$1" 'index($4, title) == 1 { print $1 }'; }
+# For desktop.sh: "app id<TAB>1 if focused<TAB>title", and the window
+# whose title starts with this activated through the extension.
+gnome_windows() { gnome_window_list | cut -f2-; }
+gnome_focus_command() {
+    echo "gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell" \
+        "--method io.github.tavix.Shell1.Activate $(gnome_window_id "$1")"
 }
 
 # Runs JavaScript inside the shell (unsafe mode) and prints its result as
@@ -116,7 +87,7 @@ gnome_start_foot() {
 # fails when the shell refuses or the code throws.
 gnome_eval() {
     local reply
-    reply=$(gnome_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    reply=$(as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.gnome.Shell.Eval "$1")
     [[ "$reply" == "(true, '"*"')" ]] || { echo "$reply" >&2; return 1; }
     reply=${reply#"(true, '"}
@@ -147,6 +118,29 @@ gnome_press() {
 readonly GNOME_KEY_ESC=1 GNOME_KEY_BACKSPACE=14 GNOME_KEY_TAB=15 GNOME_KEY_Q=16 GNOME_KEY_P=25 GNOME_KEY_CTRL=29
 readonly GNOME_KEY_A=30 GNOME_KEY_S=31 GNOME_KEY_ALT=56 GNOME_KEY_CAPSLOCK=58 GNOME_KEY_RIGHT=106
 
+# For cases.sh: keys by name, chords joined by "+", and text typed
+# through the extension's keyboard.
+gnome_keys() {
+    local chord key codes chords=()
+    for chord in "$@"; do
+        codes=""
+        for key in ${chord//+/ }; do
+            case $key in
+            Escape) key=$GNOME_KEY_ESC ;; BackSpace) key=$GNOME_KEY_BACKSPACE ;; Tab) key=$GNOME_KEY_TAB ;;
+            ctrl) key=$GNOME_KEY_CTRL ;; a) key=$GNOME_KEY_A ;; shift) key=42 ;; Space) key=57 ;;
+            Left) key=105 ;; Right) key=$GNOME_KEY_RIGHT ;; *) e2e_fail "no key code for $key" ;;
+            esac
+            codes+=${codes:++}$key
+        done
+        chords+=("$codes")
+    done
+    gnome_press "${chords[@]}"
+}
+gnome_type() {
+    gnome_call TypeText "'$1'" >/dev/null
+    gnome_call RestoreKeyboard >/dev/null
+}
+
 # The user's keyboard as the shell has it: the input source in use, the
 # layout of the keymap, CapsLock; then the input sources.
 gnome_keyboard_state() {
@@ -158,7 +152,7 @@ gnome_keyboard_state() {
         return [sources.currentSource?.id, layout?.layout, layout?.variant,
             keymap.get_caps_lock_state() ? 'caps' : 'nocaps'].join(' ');
     })()"
-    gnome_as_user gsettings get org.gnome.desktop.input-sources sources
+    as_user gsettings get org.gnome.desktop.input-sources sources
 }
 
 # The user's keyboard is as it was (state as gnome_keyboard_state printed
@@ -179,29 +173,11 @@ gnome_expect_keyboard() {
     : >"$file"
 }
 
-# A copy of the program with its database, both the session user's, started
-# as a native Wayland client with app id tavix. An SQL statement, if given,
-# runs on the copy's library first.
-gnome_start_tavix() {
-    local tavix=$1 sql=${2:-}
-    mkdir -p "$E2E_DIR/bin"
-    cp "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
-    [[ -z "$sql" ]] || sqlite3 "$E2E_DIR/bin/Tavix.mdb" "$sql"
-    [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
-    e2e_spawn "${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DIR/bin/$(basename "$tavix")"
-    GNOME_TAVIX_PID=$(e2e_last_pid)
-    e2e_wait_for 30 "the main window" gnome_has_title "HTML Tavix Tags"
-    [[ "$(gnome_windows | awk -F'\t' '$4 == "HTML Tavix Tags" { print $2 }')" == tavix ]] \
-        || e2e_fail "tavix is not a native Wayland window with app id tavix: $(gnome_windows)"
-}
-
-GNOME_TAVIX_PID=""
-
 # The program's windows as the shell has them, popups too (the extension
 # lists only those a delivery may target): "type<TAB>focused<TAB>title".
 gnome_tavix_surfaces() {
     gnome_eval "global.get_window_actors().map(a => a.meta_window)
-        .filter(w => w.get_pid() === $GNOME_TAVIX_PID)
+        .filter(w => w.get_pid() === $TAVIX_PID)
         .map(w => w.get_window_type() + ':' + (w === global.display.focus_window ? 1 : 0) + ':' + w.get_title())
         .join(',')"
 }
@@ -223,6 +199,3 @@ gnome_wait_tavix_settled() {
         sleep 0.1
     done
 }
-
-# The program's window active, as when it is clicked.
-gnome_focus_tavix() { gnome_call Activate "$(gnome_window_id "HTML Tavix Tags")" >/dev/null; }

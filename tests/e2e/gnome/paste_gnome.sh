@@ -9,19 +9,14 @@
 # after the tool died mid-paste; our text never stays.
 #   paste_gnome.sh WAYLAND_DRIVER TAVIX EXTENSION_DIR
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/../wayland/cases_lib.sh"
-source "$here/gnome_lib.sh"
+source "$(dirname "$0")/gnome_lib.sh"
 
-driver=$1
+E2E_DRIVER=$1
 tavix=$2
 extension=$3
 e2e_require foot gnome-text-editor geany kate sqlite3 python3
 e2e_begin
 gnome_start "$extension"
-
-gnome_driver() { gnome_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
 
 # The clipboard as the shell has it: set as a user's copy would, read as a
 # window's paste would (through the shell's own transfer), and how often
@@ -71,69 +66,23 @@ expect_clipboard() {
     e2e_log "ok: $what: the clipboard holds the user's text again"
 }
 
-# The user tag: nested indented lines, quotes, brackets, an entity,
-# accents, a dash and CJK, all of which typed keys would risk.
-user_tag=$'<ul class="menu">\r\n  <li><a href="#top">Grüße — 日本 (top)</a></li>\r\n  <li>[x] {y} \'z\' &amp; done</li>\r\n</ul>'
-printf '%s' "$user_tag" >"$E2E_DIR/tag.txt"
-gnome_start_tavix "$tavix" \
-    "INSERT INTO UserHTML (Name, TagText) VALUES ('Menu', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
+# The user tag as the Tag Text box stores it: CR LF between lines.
+window_texts
+printf '%s' "${menu_tag//$'\n'/$'\r\n'}" >"$E2E_DIR/tag-crlf.txt"
+start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag-crlf.txt")"
 
-# The texts as they arrive: one LF for each line break.
-table_plan=$'<table>\n<caption align=center>Plan</caption>\n'
-for _ in 1 2 3; do table_plan+=$'<tr>\n<td></td>\n<td></td>\n<td></td>\n</tr>\n'; done
-table_plan+=$'</table>\n'
-new_html=$(new_html_saved)
-tag_text=$(as_saved "$user_tag")
-
-type_into_tavix() {
-    gnome_call TypeText "'$1'" >/dev/null
-    gnome_call RestoreKeyboard >/dev/null
-}
-tabs() { local n=$1 key=${2:-$GNOME_KEY_TAB} keys=(); while ((n-- > 0)); do keys+=("$key"); done; gnome_press "${keys[@]}"; }
-readonly KEY_SHIFT=42 KEY_SPACE=57 KEY_LEFT=105
-shift_tabs() { tabs "$1" "$KEY_SHIFT+$GNOME_KEY_TAB"; }
-clear_box() { gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE; }
-
-# The steps a user takes in the program's window, by keyboard. Each starts
-# with the program's window active and its focus where the last one left
-# it: at Document Title first, then on the button last pressed.
-# Focus order: Document Title, the tab strip, the 48 buttons of "Tags"
-# (H1 the 16th, New HTML the last), on "Table" its 16 buttons, Columns,
-# Rows, Build, Caption; on "User Tags" Name, Tag Text, Paste.
+# The steps by keyboard are cases.sh's; Document Title, the user tag by
+# its button, and back to Document Title are this test's.
 step_title() { # from Document Title
     clear_box
-    type_into_tavix "$1"
-    gnome_press $GNOME_KEY_ESC # the completion list
-}
-step_h1() { # from Document Title; the tab strip may show "User Tags"
-    gnome_press $GNOME_KEY_TAB $KEY_LEFT
-    tabs 16
-    gnome_press $KEY_SPACE
-}
-step_new_html() { # from H1
-    tabs 32
-    gnome_press $KEY_SPACE
-}
-step_table() { # from New HTML
-    shift_tabs 48
-    gnome_press $GNOME_KEY_RIGHT $GNOME_KEY_RIGHT
-    tabs 17
-    clear_box
-    type_into_tavix 3
-    gnome_press $GNOME_KEY_TAB
-    clear_box
-    type_into_tavix 3
-    tabs 2
-    clear_box
-    type_into_tavix Plan
-    shift_tabs 1
-    gnome_press $KEY_SPACE
+    type_text "$1"
+    keys Escape # the completion list
 }
 step_user_tag() { # from Build
     shift_tabs 19
-    gnome_press $KEY_LEFT
+    keys Left
     tabs 3
-    gnome_press $KEY_SPACE
+    keys Space
 }
 step_back_to_title() { shift_tabs 4; } # from Paste
 
@@ -143,32 +92,27 @@ step_back_to_title() { shift_tabs 4; } # from Paste
 editor_cases() {
     local name=$1 title=$2 arrived=$3 empty=$4 way=$5
     local i=0 step expected owners
-    gnome_focus_tavix
+    focus_tool
     step_title "$title"
-    for step in h1 new_html table user_tag; do
+    for step in "${WINDOW_CASES[@]}"; do
         i=$((i + 1))
-        case $step in
-        h1) expected='<h1></h1>' ;;
-        new_html) expected=$new_html ;;
-        table) expected=$table_plan ;;
-        user_tag) expected=$tag_text ;;
-        esac
+        output_of expected cat "$E2E_DIR/$(window_case_file "$step")"
         $empty
         clipboard_set "before$i"
         owners=$(clipboard_owners)
-        gnome_focus_tavix
+        focus_tool
         "step_$step"
         if [[ $way == paste ]]; then
             # Ours offered, then the user's back.
             e2e_wait_for 30 "$name: $step: the clipboard offered and put back" \
                 eval '(( $(clipboard_owners) >= owners + 2 ))'
         fi
-        ! gnome_has_title "Tag Error" || e2e_fail "$name: $step: the program reported an error"
+        ! has_title "Tag Error" || e2e_fail "$name: $step: the program reported an error"
         $arrived "$expected" "$name: $step"
         [[ $way == paste || $(clipboard_owners) == "$owners" ]] || e2e_fail "$name: $step: typed, yet the clipboard changed"
         expect_clipboard "before$i" "$name: $step"
     done
-    gnome_focus_tavix
+    focus_tool
     step_back_to_title
 }
 
@@ -205,8 +149,8 @@ emptied() { [[ ! -s "$1" ]] || saved_is "$1" "$2" ''; }
 
 # The id and the title of the window whose title holds this (editors
 # mark an unsaved text in theirs).
-window_with() { gnome_windows | awk -F'\t' -v part="$1" 'index($4, part) { print $1; exit }'; }
-title_with() { gnome_windows | awk -F'\t' -v part="$1" 'index($4, part) { print $4; exit }'; }
+window_with() { gnome_window_list | awk -F'\t' -v part="$1" 'index($4, part) { print $1; exit }'; }
+title_with() { gnome_window_list | awk -F'\t' -v part="$1" 'index($4, part) { print $4; exit }'; }
 activate_with() { gnome_call Activate "$(window_with "$1")" >/dev/null; }
 
 # A GUI editor on FILE: emptied with Control+A, BackSpace; read back by
@@ -230,22 +174,22 @@ gui_editor() {
 }
 
 gte_file="$E2E_DIR/gte.html"
-gnome_user_file "$gte_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env GSK_RENDERER=cairo gnome-text-editor --standalone "$gte_file"
+user_file "$gte_file"
+spawn_as_user env GSK_RENDERER=cairo gnome-text-editor --standalone "$gte_file"
 geany_file="$E2E_DIR/gy.html"
-gnome_user_file "$geany_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" geany "$geany_file"
+user_file "$geany_file"
+spawn_as_user geany "$geany_file"
 geany_pid=$(e2e_last_pid)
 kate_file="$E2E_DIR/kt.html"
-gnome_user_file "$kate_file"
-e2e_spawn "${GNOME_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate "$kate_file"
+user_file "$kate_file"
+spawn_as_user env QT_QPA_PLATFORM=wayland kate "$kate_file"
 foot_file="$E2E_DIR/foot.txt"
-gnome_start_foot "Foot target" "$foot_file"
+text_sink "Foot target" "$foot_file"
 e2e_wait_for 30 "gnome-text-editor" eval '[[ -n "$(window_with gte.html)" ]]'
 e2e_wait_for 30 "geany" eval '[[ -n "$(window_with gy.html)" ]]'
 e2e_wait_for 30 "kate" eval '[[ -n "$(window_with kt.html)" ]]'
 # The kinds the shell gives, which choose the way.
-kinds=$(gnome_windows | cut -f2 | sort | tr '\n' ' ')
+kinds=$(gnome_windows | cut -f1 | sort | tr '\n' ' ')
 [[ "$kinds" == "foot geany org.gnome.TextEditor org.kde.kate tavix " ]] || e2e_fail "window kinds: $kinds"
 
 gui_editor gnome-text-editor "$gte_file"
@@ -263,8 +207,8 @@ geany_title=$(title_with gy.html)
 foot_empty
 clipboard_set before-focus
 owners=$(clipboard_owners)
-gnome_focus_tavix
-output=$(gnome_driver deliver "$geany_title" --file "$E2E_DIR/tag.txt" --at 0 \
+focus_tool
+output=$(driver deliver "$geany_title" --file "$E2E_DIR/tag-crlf.txt" --at 0 \
     "gdbus call --session --dest io.github.tavix.Shell --object-path /io/github/tavix/Shell --method io.github.tavix.Shell1.Activate $(window_with "Foot target") >/dev/null")
 expect_result "$output" '^error=4 typed=0 ' "a focus lost during a paste is reported"
 (( $(clipboard_owners) >= owners + 2 )) || e2e_fail "the text was never offered"
@@ -277,9 +221,9 @@ activate_with gy.html
 gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE $GNOME_KEY_CTRL+$GNOME_KEY_S
 clipboard_set before-stop
 owners=$(clipboard_owners)
-gnome_focus_tavix
+focus_tool
 kill -STOP "$geany_pid"
-output=$(gnome_driver deliver "$geany_title" --file "$E2E_DIR/tag.txt" --stop-when "$E2E_DIR/stop" \
+output=$(driver deliver "$geany_title" --file "$E2E_DIR/tag-crlf.txt" --stop-when "$E2E_DIR/stop" \
     --at 0 "(sleep 1; touch '$E2E_DIR/stop') &")
 kill -CONT "$geany_pid"
 expect_result "$output" '^error=0 typed=0 stopped=1 ' "Stop during a paste is reported"
@@ -294,7 +238,7 @@ gnome_press $GNOME_KEY_CTRL+$GNOME_KEY_A $GNOME_KEY_BACKSPACE $GNOME_KEY_CTRL+$G
 clipboard_set before-kill
 owners=$(clipboard_owners)
 kill -STOP "$geany_pid"
-"${GNOME_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$driver" deliver "$geany_title" --file "$E2E_DIR/tag.txt" \
+"${AS_USER[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" deliver "$geany_title" --file "$E2E_DIR/tag-crlf.txt" \
     >/dev/null 2>&1 &
 driver_pid=$!
 e2e_wait_for 20 "our text offered" eval '(( $(clipboard_owners) >= owners + 1 ))'

@@ -7,42 +7,34 @@
 # the program's own window.
 #   deliver_kde.sh WAYLAND_DRIVER KWIN_TOOL TAVIX
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/../wayland/cases_lib.sh"
-source "$here/kde_lib.sh"
+source "$(dirname "$0")/kde_lib.sh"
 
-driver=$1
 tool=$2
 tavix=$3
 e2e_require featherpad mousepad sqlite3 python3
 e2e_begin
 e2e_configure_editors
-mkdir -p "$E2E_DIR/bin"
-cp "$driver" "$tavix" "$(dirname "$tavix")/Tavix.mdb" "$E2E_DIR/bin/"
-driver="$E2E_DIR/bin/$(basename "$driver")"
-tavix="$E2E_DIR/bin/$(basename "$tavix")"
-kde_start us,ru "$tool" "$driver" "$tavix"
+tool_copy "$tavix"
+cp "$1" "$E2E_DIR/bin/"
+E2E_DRIVER="$E2E_DIR/bin/$(basename "$1")"
+kde_start us,ru "$tool" "$E2E_DRIVER" "$TOOL"
 
-kde_driver() { kde_as_user env -u QT_QPA_PLATFORM "$driver" "$@"; }
-[[ "$(kde_driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under KWin"
+[[ "$(driver platform)" == wayland ]] || e2e_fail "Qt does not run on Wayland under KWin"
 
 # Editors on empty files of their own (so saving needs no dialog).
-user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
-title_of() { kde_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $3; exit }'; }
 qt_file="$E2E_DIR/qt.txt"
 gtk_file="$E2E_DIR/gtk.txt"
 user_file "$qt_file"
 user_file "$gtk_file"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland featherpad "$qt_file"
+spawn_as_user env QT_QPA_PLATFORM=wayland featherpad "$qt_file"
 qt_pid=$(e2e_last_pid)
 e2e_wait_for 20 "featherpad" eval '[[ -n "$(title_of featherpad)" ]]'
-e2e_spawn "${KDE_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$gtk_file"
+spawn_as_user env GDK_BACKEND=wayland mousepad "$gtk_file"
 e2e_wait_for 20 "mousepad" eval '[[ -n "$(title_of mousepad)" ]]'
 qt_title=$(title_of featherpad)
 gtk_title=$(title_of mousepad)
 e2e_log "editors: '$qt_title' and '$gtk_title'"
-kde_driver titles | grep -qxF "$qt_title" || e2e_fail "featherpad is not among the window titles"
+driver titles | grep -qxF "$qt_title" || e2e_fail "featherpad is not among the window titles"
 
 # One delivery into the editor, which replaces all it holds, then saved and
 # compared.
@@ -53,7 +45,7 @@ deliver_case() {
     kde_tool ctrl a
     local output
     # Keys, whatever the editor's kind: the layouts are what these cases try.
-    output=$(kde_driver deliver "$title" "$@" --way keys)
+    output=$(driver deliver "$title" "$@" --way keys)
     expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$what"
     kde_tool ctrl s
     expect_file "$file" "$expected" "$what"
@@ -67,7 +59,7 @@ output_of mixed_saved as_saved "$mixed"
 deliver_case "us,ru from us into featherpad" "$qt_title" "$qt_file" "$mixed_saved" --file "$E2E_DIR/mixed.txt"
 [[ "$(kde_layout)" == 0 ]] || e2e_fail "the layout is $(kde_layout), not us, after the delivery"
 
-kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
+as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
     --method org.kde.KeyboardLayouts.setLayout 1 >/dev/null
 kde_tool key CapsLock
 [[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock did not go on"
@@ -76,36 +68,32 @@ deliver_case "us,ru from ru, CapsLock on, into mousepad" "$gtk_title" "$gtk_file
 [[ "$(kde_layout)" == 1 ]] || e2e_fail "the layout is $(kde_layout), not ru, after the delivery"
 [[ "$(kde_tool capslock)" == 1 ]] || e2e_fail "CapsLock is off after the delivery"
 kde_tool key CapsLock
-kde_as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
+as_user gdbus call --session --dest org.kde.keyboard --object-path /Layouts \
     --method org.kde.KeyboardLayouts.setLayout 0 >/dev/null
 
 # A text a GTK editor takes longer over, every character compared.
-kde_driver print --table 12x12 | tr '\r' '\n' >"$E2E_DIR/table.txt"
+driver print --table 12x12 | tr '\r' '\n' >"$E2E_DIR/table.txt"
 output_of expected cat "$E2E_DIR/table.txt"
 deliver_case "a 12 x 12 table into mousepad" "$gtk_title" "$gtk_file" "$expected" --table 12x12
 
 # Qt reads keys on a thread of its own and answers each one with text input
 # updates: sent as fast as KWin takes them, a table this long makes it fill
 # its socket and lose its connection, unsaved text and all.
-kde_driver print --table 40x40 | tr '\r' '\n' >"$E2E_DIR/long-table.txt"
+driver print --table 40x40 | tr '\r' '\n' >"$E2E_DIR/long-table.txt"
 output_of expected cat "$E2E_DIR/long-table.txt"
 deliver_case "a 40 x 40 table into featherpad" "$qt_title" "$qt_file" "$expected" \
     --table 40x40
 
-# A title no window has: WindowNotFound, nothing typed.
 kde_tool activate "$qt_title"
-output=$(kde_driver deliver "No such window here" --file "$E2E_DIR/mixed.txt")
-expect_result "$output" '^error=2 typed=0 ' "a missing window is reported"
-[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "something took the focus although no window has the title"
-e2e_log "ok: a title no window has"
+case_missing_window "$E2E_DIR/mixed.txt" "$qt_title"
 
 # A character no configured layout has: refused before anything is typed,
 # naming the characters.
 printf 'ok 中文 Grüße' >"$E2E_DIR/foreign.txt"
-output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/foreign.txt")
+output=$(driver deliver "$gtk_title" --file "$E2E_DIR/foreign.txt")
 expect_result "$output" '^error=5 typed=0 .*中 \(U\+4E2D\), 文 \(U\+6587\), ü \(U\+00FC\), ß \(U\+00DF\)' \
     "a text with characters no layout has is refused"
-[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "a refused text moved the focus"
+[[ "$(focused_title)" == "$qt_title" ]] || e2e_fail "a refused text moved the focus"
 e2e_log "ok: a character no layout has is refused before typing"
 
 # The first N characters (as the program counts them: UTF-16 units) of a
@@ -123,7 +111,7 @@ python3 -c 'import sys; sys.stdout.write("0123456789 abcdefghijklmnopqrstuvwxyz 
     >"$E2E_DIR/long.txt"
 kde_tool activate "$gtk_title"
 kde_tool ctrl a
-output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --stop-at 500)
+output=$(driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --stop-at 500)
 expect_result "$output" '^error=0 typed=([0-9]+) stopped=1 ' "Stop is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 500 && typed < 2900)) || e2e_fail "typed=$typed after Stop at 500"
@@ -136,7 +124,7 @@ expect_file "$gtk_file" "$expected" "Stop after $typed characters, exactly those
 # ends, says how far it came, and the other editor gets nothing.
 kde_tool activate "$gtk_title"
 kde_tool ctrl a
-output=$(kde_driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --at 300 "$KDE_TOOL activate '$qt_title'")
+output=$(driver deliver "$gtk_title" --file "$E2E_DIR/long.txt" --at 300 "$(focus_command "$qt_title")")
 expect_result "$output" '^error=4 typed=([0-9]+) ' "the lost focus is reported"
 typed=${BASH_REMATCH[1]}
 ((typed >= 300 && typed < 2900)) || e2e_fail "typed=$typed after the focus moved at 300"
@@ -162,29 +150,25 @@ e2e_wait_for 10 "KWin on us,ru" eval '[[ "$(kde_tool layouts)" == 2 ]]'
 # to show (Cyrillic, then a 40 x 40 table) pasted with Alt+P on the tab
 # "User Tags" into the Qt editor. Nothing of the program may take the focus
 # from the editor, and the editor must keep its connection.
-tag=$'<p>Привет, мир</p>\r\n'$(kde_driver print --table 40x40)
+tag=$'<p>Привет, мир</p>\r\n'$(driver print --table 40x40)
 printf '%s' "$tag" >"$E2E_DIR/tag.txt"
-[[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/tag.txt" "$E2E_DIR/bin/Tavix.mdb"
-sqlite3 "$E2E_DIR/bin/Tavix.mdb" \
-    "INSERT INTO UserHTML (Name, TagText) VALUES ('Table', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
-e2e_spawn "${KDE_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM TAVIX_DEBUG_DELIVERY=1 "$tavix"
-e2e_wait_for 30 "the main window" kde_has_title "HTML Tavix Tags"
-kde_windows | grep -qxF $'tavix\t1\tHTML Tavix Tags' || e2e_fail "tavix is not the active native Wayland window: $(kde_windows)"
-! kde_driver titles | grep -qxF "HTML Tavix Tags" || e2e_fail "the program's own window is offered as a target"
+start_tool "$tavix" "$(user_tag_sql Table "$E2E_DIR/tag.txt")"
+[[ "$(focused_title)" == "$TOOL_TITLE" ]] || e2e_fail "tavix is not the active window: $(kde_windows)"
+! driver titles | grep -qxF "$TOOL_TITLE" || e2e_fail "the program's own window is offered as a target"
 kde_paste_user_tag "$qt_title"
 kill -0 "$qt_pid" 2>/dev/null || e2e_fail "featherpad lost its connection while the user tag was typed"
 kde_tool ctrl s
 sleep 0.5
 output_of expected as_saved "$tag"
 expect_file "$qt_file" "$expected" "a long user tag pasted through the program's window into featherpad"
-! kde_has_title "Tag Error" || e2e_fail "a Tag Error box opened"
-[[ "$(kde_active_title)" == "$qt_title" ]] || e2e_fail "the focus is on '$(kde_active_title)', not the editor"
+! has_title "Tag Error" || e2e_fail "a Tag Error box opened"
+[[ "$(focused_title)" == "$qt_title" ]] || e2e_fail "the focus is on '$(focused_title)', not the editor"
 
 # A program KWin has no desktop entry for gets no fake input: every
 # delivery says why and what to do.
 mkdir -p "$E2E_DIR/elsewhere"
-cp "$driver" "$E2E_DIR/elsewhere/"
-output=$(kde_as_user env -u QT_QPA_PLATFORM "$E2E_DIR/elsewhere/$(basename "$driver")" deliver "$qt_title" \
+cp "$E2E_DRIVER" "$E2E_DIR/elsewhere/"
+output=$(as_user env -u QT_QPA_PLATFORM "$E2E_DIR/elsewhere/$(basename "$E2E_DRIVER")" deliver "$qt_title" \
     --file "$E2E_DIR/mixed.txt")
 expect_result "$output" '^error=1 typed=0 .*desktop entry.*kbuildsycoca5' "fake input not offered"
 e2e_log "ok: without fake input, the message says why and what to do"

@@ -1,14 +1,14 @@
-# Helpers for a private headless KWin (Plasma's compositor) on Wayland, with
-# editors in it. As root, everything in it runs as the user nobody. KWin
-# offers fake input only to programs named by a desktop entry that asks for
-# it: kde_trust gives a program such an entry. Sourced after
-# tests/e2e/lib.sh's e2e_begin; needs bash.
+# KDE Plasma for desktop.sh: a private headless KWin (Plasma's compositor)
+# on Wayland, with editors in it. KWin offers fake input only to programs
+# named by a desktop entry that asks for it: kde_trust gives a program such
+# an entry. Sourced by the tests (with desktop.sh, lib.sh and
+# cases.sh); start it after e2e_begin. Needs bash.
 
-KDE_USER_PREFIX=()
+source "${BASH_SOURCE[0]%/*}/../desktop.sh"
+
 KDE_TOOL=""
 
-kde_as_user() { "${KDE_USER_PREFIX[@]}" "$@"; }
-kde_tool() { kde_as_user "$KDE_TOOL" "$@"; }
+kde_tool() { as_user "$KDE_TOOL" "$@"; }
 
 # A desktop entry that asks KWin for fake input for the program at PATH
 # (absolute); KWin reads it once kbuildsycoca5 ran.
@@ -41,10 +41,6 @@ kde_start() {
     local layouts=$1 tool=$2
     shift 2
     e2e_require kwin_wayland kbuildsycoca5 dbus-daemon gdbus
-    if [[ $(id -u) == 0 ]]; then
-        e2e_require setpriv
-        KDE_USER_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    fi
     export LANG=C.UTF-8 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true
     unset DISPLAY WAYLAND_DISPLAY
     # The copy has no file capability, which stops the installed one from
@@ -57,15 +53,11 @@ kde_start() {
     local program
     for program in "$@"; do kde_trust "$program"; done
     kde_write_layouts "$layouts"
-    if [[ $(id -u) == 0 ]]; then
-        chown -R nobody:nogroup "$E2E_DIR" "$XDG_RUNTIME_DIR"
-        chmod 755 "$E2E_DIR"
-    fi
-    e2e_spawn "${KDE_USER_PREFIX[@]}" dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus"
+    desktop_use kde
+    desktop_session_bus
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-    e2e_wait_for 10 "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
-    kde_as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
-    e2e_spawn "${KDE_USER_PREFIX[@]}" "$E2E_DIR/bin/kwin_wayland" --virtual --width 1280 --height 800 \
+    as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
+    spawn_as_user "$E2E_DIR/bin/kwin_wayland" --virtual --width 1280 --height 800 \
         --socket tvx-kw --no-lockscreen --no-global-shortcuts --no-kactivities
     export WAYLAND_DISPLAY=tvx-kw
     E2E_REPORTERS+=(kde_report_windows)
@@ -77,13 +69,13 @@ kde_start() {
 kde_trust_now() {
     kde_trust "$1"
     [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$XDG_DATA_HOME"
-    kde_as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
+    as_user kbuildsycoca5 >/dev/null 2>&1 || e2e_fail "kbuildsycoca5 failed"
 }
 
 # KWin switches to new layouts as System Settings makes it do.
 kde_set_layouts() {
     kde_write_layouts "$1"
-    kde_as_user gdbus emit --session --object-path /Layouts --signal org.kde.keyboard.reloadConfig >/dev/null
+    as_user gdbus emit --session --object-path /Layouts --signal org.kde.keyboard.reloadConfig >/dev/null
 }
 
 # Through the program's own window (started with TAVIX_DEBUG_DELIVERY=1),
@@ -95,7 +87,7 @@ kde_paste_user_tag() {
     local title=$1
     kde_tool activate "$title"
     kde_tool ctrl a
-    kde_tool activate "HTML Tavix Tags"
+    kde_tool activate "$TOOL_TITLE"
     kde_tool type "$title"
     # The program asks KWin for the window titles on every key typed into
     # the box; the completion list opens once it has them all.
@@ -109,12 +101,30 @@ kde_paste_user_tag() {
         e2e_fail "the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log")"
 }
 
+# For desktop.sh: "app id<TAB>1 if active<TAB>title", and the window with
+# this title activated through KWin's scripting.
 kde_windows() { kde_tool windows; }
+kde_focus_command() { printf "'%s' activate '%s'" "$KDE_TOOL" "$1"; }
 # For the report of a failed run (KWin offers no screenshot to a test).
 kde_report_windows() {
     echo "app id, 1 if active, title:"
-    timeout 10 "${KDE_USER_PREFIX[@]}" "$KDE_TOOL" windows || echo "KWin's scripting does not answer"
+    timeout 10 "${AS_USER[@]}" "$KDE_TOOL" windows || echo "KWin's scripting does not answer"
 }
-kde_has_title() { kde_windows | cut -f3 | grep -qxF "$1"; }
-kde_active_title() { kde_windows | awk -F'\t' '$2 == 1 { print $3 }'; }
 kde_layout() { kde_tool layout; }
+# For cases.sh: keys by name, chords joined by "+", and text, through
+# KWin's fake input.
+kde_keys() { kde_tool key "$@"; }
+kde_type() { kde_tool type "$1"; }
+
+# The text sink here: foot cannot run on KWin's virtual screen, which has
+# no physical size (-1 mm): foot 1.13 divides by it and dies of SIGFPE
+# before it maps a window. konsole, Plasma's own terminal, gets a fixed tab
+# title, since by default its title follows the program running in it; its
+# window's title starts with it.
+kde_text_sink() {
+    local title=$1 file=$2
+    user_file "$file"
+    spawn_as_user env QT_QPA_PLATFORM=wayland konsole -p "LocalTabTitleFormat=$title" \
+        -e sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
+    e2e_wait_for 30 "konsole" eval '[[ "$(title_of konsole)" == "$title"* ]]'
+}

@@ -4,10 +4,7 @@
 # types; control+s then saves, and the saved file must hold the text.
 #   deliver_wayland_mousepad.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/sway_lib.sh"
-source "$here/cases_lib.sh"
+source "$(dirname "$0")/sway_lib.sh"
 
 E2E_DRIVER=$1
 tavix=$2
@@ -18,7 +15,8 @@ e2e_configure_editors
 SWAY_EXTRA_CONFIG='input type:keyboard xkb_capslock enabled'
 sway_start
 
-cases_start_tavix "$tavix"
+start_tool "$tavix"
+sway_seat_keyboard
 
 printf '%s' '<h1></h1>' >"$E2E_DIR/h1.txt"
 printf '%s' "$unicode_tag" >"$E2E_DIR/unicode.txt"
@@ -32,30 +30,29 @@ mousepad_case() {
     case_number=$((case_number + 1))
     local file="$E2E_DIR/case$case_number.txt"
     local title="case$case_number.txt - Mousepad"
-    : >"$file"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
-    e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland mousepad "$file"
+    user_file "$file"
+    spawn_as_user env GDK_BACKEND=wayland mousepad "$file"
     local pid
     pid=$(e2e_last_pid)
-    e2e_wait_for 20 "mousepad titled $title" sway_has_title "$title"
+    e2e_wait_for 20 "mousepad titled $title" has_title "$title"
     # Its app id may come a moment after its title.
     local deadline=$((SECONDS + 10))
-    until sway_windows | grep -qxF $'mousepad\t'"$title"; do
-        ((SECONDS < deadline)) || e2e_fail "mousepad is not a native Wayland window: $(sway_windows)"
+    until [[ "$(app_of "$title")" == mousepad ]]; do
+        ((SECONDS < deadline)) || e2e_fail "mousepad is not a native Wayland window: $(desktop_windows)"
         sleep 0.1
     done
 
-    focus_tavix
+    focus_tool
     local output
-    output=$(sway_driver deliver "$title" "$@")
+    output=$(driver deliver "$title" "$@")
     [[ "$output" =~ ^error=0\  ]] || e2e_fail "$what: driver said: $output"
-    e2e_wait_for 10 "$what: the text to arrive" sway_has_title "*$title"
-    sway_driver ctrl s || e2e_fail "$what: control+s could not be sent"
-    e2e_wait_for 10 "$what: mousepad to save" sway_has_title "$title"
+    e2e_wait_for 10 "$what: the text to arrive" has_title "*$title"
+    driver ctrl s || e2e_fail "$what: control+s could not be sent"
+    e2e_wait_for 10 "$what: mousepad to save" has_title "$title"
     e2e_expect_file "$file" "$expected" "$what"
     e2e_log "ok: $what"
     kill -TERM "$pid" 2>/dev/null || true
-    e2e_wait_for 10 "mousepad to close" eval "! sway_has_title '$title'"
+    e2e_wait_for 10 "mousepad to close" eval "! has_title '$title'"
 }
 
 mousepad_case "H1" '<h1></h1>' --file "$E2E_DIR/h1.txt"
@@ -63,7 +60,7 @@ output_of html new_html_saved
 mousepad_case "New HTML skeleton" "$html" --new-html
 output_of unicode_saved as_saved "$unicode_tag"
 for layout in us de ru; do
-    sway_as_user swaymsg "input type:keyboard xkb_layout $layout" >/dev/null
+    sway_set_layout "$layout"
     mousepad_case "Unicode user tag, layout $layout, CapsLock on" "$unicode_saved" --file "$E2E_DIR/unicode.txt"
 done
 echo "PASS: Wayland delivery into mousepad"

@@ -9,10 +9,7 @@
 # mebibyte-long tag go into kate whole.
 #   paste_sway.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/sway_lib.sh"
-source "$here/cases_lib.sh"
+source "$(dirname "$0")/sway_lib.sh"
 
 E2E_DRIVER=$1
 tavix=$2
@@ -25,35 +22,22 @@ sway_start
 
 # The seat gets a pointer (sway's headless seat has none) and a keyboard,
 # kept for the whole run as on a desktop.
-e2e_spawn "${SWAY_USER_PREFIX[@]}" env -u QT_QPA_PLATFORM "$E2E_DRIVER" pointer
-e2e_wait_for 10 "the seat's pointer" eval 'sway_as_user swaymsg -t get_seats -r | grep -q "\"pointer\""'
-e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
-press() { sway_as_user wtype "$@"; }
+spawn_as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" pointer
+e2e_wait_for 10 "the seat's pointer" eval 'as_user swaymsg -t get_seats -r | grep -q "\"pointer\""'
+sway_seat_keyboard
+press() { as_user wtype "$@"; }
 
-user_file() { : >"$1"; [[ $(id -u) == 0 ]] && chown nobody:nogroup "$1"; return 0; }
-title_of() { sway_windows | awk -F'\t' -v app="$1" 'tolower($1) ~ app { print $2; exit }'; }
+window_texts
+start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag.txt")"
 
-user_tag=$'<ul class="menu">\n  <li><a href="#top">Grüße — 日本 (top)</a></li>\n  <li>[x] {y} \'z\' &amp; done</li>\n</ul>'
-printf '%s' "$user_tag" >"$E2E_DIR/tag.txt"
-cases_start_tavix "$tavix" \
-    "INSERT INTO UserHTML (Name, TagText) VALUES ('Menu', CAST(readfile('$E2E_DIR/tag.txt') AS TEXT))"
-
-geany_file="$E2E_DIR/geany.html"
-kate_file="$E2E_DIR/kate.html"
-foot_file="$E2E_DIR/foot.txt"
-user_file "$geany_file"
-user_file "$kate_file"
-e2e_spawn "${SWAY_USER_PREFIX[@]}" env GDK_BACKEND=wayland geany -i "$geany_file"
-e2e_wait_for 30 "geany" eval '[[ -n "$(title_of geany)" ]]'
-e2e_spawn "${SWAY_USER_PREFIX[@]}" env QT_QPA_PLATFORM=wayland kate -n "$kate_file"
-e2e_wait_for 30 "kate" eval '[[ -n "$(title_of kate)" ]]'
-sway_start_foot "Tavix foot" "$foot_file"
+geany_file="$E2E_DIR/geany.html" kate_file="$E2E_DIR/kate.html" foot_file="$E2E_DIR/foot.txt"
+start_targets "$geany_file" "$kate_file" "Tavix foot" "$foot_file"
 geany_title=$(title_of geany)
 kate_title=$(title_of kate)
 
 # Where the tool's client area starts on the screen: below its menu bar,
 # as on X11 (lib.sh's twips), in sway's layout coordinates.
-read -r TAVIX_CLIENT_X TAVIX_CLIENT_Y < <(sway_as_user swaymsg -t get_tree -r | python3 -c '
+read -r TAVIX_CLIENT_X TAVIX_CLIENT_Y < <(as_user swaymsg -t get_tree -r | python3 -c '
 import json, sys
 def walk(node):
     if node.get("app_id") == "tavix":
@@ -63,9 +47,9 @@ def walk(node):
         walk(child)
 walk(json.load(sys.stdin))')
 e2e_click_pixel() {
-    sway_as_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null
-    sway_as_user swaymsg seat seat0 cursor press button1 >/dev/null
-    sway_as_user swaymsg seat seat0 cursor release button1 >/dev/null
+    as_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null
+    as_user swaymsg seat seat0 cursor press button1 >/dev/null
+    as_user swaymsg seat seat0 cursor release button1 >/dev/null
 }
 tavix_fill() {
     local text=$1
@@ -79,7 +63,7 @@ tavix_fill() {
 # carry the word to clipboard managers, the user's do not. Nothing of the
 # contents is read, which would count as the editor's reading.
 clip_log="$E2E_DIR/clipboard.log"
-sway_as_user sh -c "env -u QT_QPA_PLATFORM '$E2E_DRIVER' watch >'$clip_log'" &
+as_user sh -c "env -u QT_QPA_PLATFORM '$E2E_DRIVER' watch >'$clip_log'" &
 E2E_PIDS+=($!)
 e2e_wait_for 10 "the clipboard watch" test -s "$clip_log"
 offers_made() { grep -c 'x-kde-passwordManagerHint' "$clip_log" || true; }
@@ -90,19 +74,15 @@ wait_pasted() {
     local offers=$1
     local deadline=$((SECONDS + 30))
     until (($(offers_made) >= offers)) && ! tail -n1 "$clip_log" | grep -q x-kde-passwordManagerHint; do
-        ((SECONDS < deadline)) || e2e_fail "no offer made, or the clipboard not the user's again; windows: $(sway_windows | cut -f2 | tr '\n' '|')"
+        ((SECONDS < deadline)) || e2e_fail "no offer made, or the clipboard not the user's again; windows: $(desktop_windows | cut -f3 | tr '\n' '|')"
         sleep 0.1
     done
-}
-
-focus_title() {
-    sway_as_user swaymsg "[title=\"^$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$\"] focus" >/dev/null
 }
 
 # The user's clipboard, byte for byte and format by format.
 clipboard_is() {
     local type=$1 file=$2
-    sway_as_user wl-paste -n -t "$type" >"$E2E_DIR/clip.out" 2>/dev/null && cmp -s "$E2E_DIR/clip.out" "$file"
+    as_user wl-paste -n -t "$type" >"$E2E_DIR/clip.out" 2>/dev/null && cmp -s "$E2E_DIR/clip.out" "$file"
 }
 expect_clipboard() {
     local type=$1 file=$2 what=$3
@@ -110,24 +90,12 @@ expect_clipboard() {
     e2e_log "ok: $what"
 }
 
-# The texts as the editors save them, every byte.
-printf '<h1></h1>' >"$E2E_DIR/h1.txt"
-printf '%s' "$(<"$here/../../golden/new-html.txt")" >"$E2E_DIR/new-html.txt" # the file adds a last LF
-sway_driver print --table 3x3 | saved | sed '1a <caption align=center>Plan</caption>' >"$E2E_DIR/plan.txt"
-# geany and kate, as they come, end the files they save with a line break.
-saved_by() {
-    cat
-    if [[ $1 != foot && -n "$(tail -c1 "$expected")" ]]; then echo; fi
-}
-# case name | what the user does | file holding the text the editor must hold afterwards
-CASES=(
-    "H1|on_tags tavix_click_button 840 1260 675|h1.txt"
-    "New HTML|on_tags tavix_click_button 5100 3060 1275|new-html.txt"
-    "3 x 3 table, caption Plan|tavix_build_table 3 3 Plan 0|plan.txt"
-    "user tag|paste_user_tag|tag.txt"
-)
-on_tags() { tavix_show_tab 0; "$@"; }
-paste_user_tag() { tavix_show_tab 1; press -M alt p -m alt; }
+# What the user does for each case: by clicks here, in place of cases.sh's
+# steps by keyboard.
+step_h1() { tavix_show_tab 0; tavix_click_button 840 1260 675; }
+step_new_html() { tavix_show_tab 0; tavix_click_button 5100 3060 1275; }
+step_table() { tavix_build_table 3 3 Plan 0; }
+step_user_tag() { tavix_show_tab 1; press -M alt p -m alt; }
 
 # The user's clipboard holds a text, then (from the second editor on) an
 # image; both come back after each delivery.
@@ -144,20 +112,19 @@ for editor in geany kate foot; do
     foot) title="Tavix foot" file=$foot_file ;;
     esac
     if [[ $editor == geany ]]; then
-        sway_as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
+        as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
         clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
     else
-        sway_as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
+        as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
         clip_type=image/png clip_file=$E2E_DIR/user.png
     fi
     e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
-    focus_tavix
+    focus_tool
     tavix_set_title "$title"
     press -k Escape # the completion list
-    for row in "${CASES[@]}"; do
-        IFS='|' read -r name action _ <<<"$row"
-        expected=$E2E_DIR/${row#*|*|}
-        what="$name into $editor"
+    for step in "${WINDOW_CASES[@]}"; do
+        expected=$E2E_DIR/$(window_case_file "$step")
+        what="$step into $editor"
         if [[ $editor == foot ]]; then
             user_file "$file"
         else
@@ -166,15 +133,14 @@ for editor in geany kate foot; do
             focus_title "$title"
             press -M ctrl a -m ctrl
         fi
-        focus_tavix
-        # shellcheck disable=SC2086 # the action is a command and its arguments
-        $action
+        focus_tool
+        "step_$step"
         if [[ $editor != foot ]]; then
             offers=$((offers + 1))
             wait_pasted "$offers"
         fi
-        [[ $editor == foot ]] || sway_driver ctrl s
-        saved_by "$editor" <"$expected" >"$E2E_DIR/expected.txt"
+        [[ $editor == foot ]] || driver ctrl s
+        saved_by "$editor" "$expected" >"$E2E_DIR/expected.txt"
         expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
         expect_clipboard "$clip_type" "$clip_file" "the clipboard after $what"
     done
@@ -182,7 +148,7 @@ done
 e2e_log "the window's cases took $((SECONDS - started)) s"
 
 # Long texts into kate whole, through the backend as the program calls it.
-sway_driver print --table 99x99 | saved >"$E2E_DIR/t99.txt"
+driver print --table 99x99 | saved >"$E2E_DIR/t99.txt"
 # A mebibyte of the user tag, numbered line by line, whole lines only.
 python3 - "$E2E_DIR/tag.txt" "$E2E_DIR/mib.txt" <<'PY'
 import sys
@@ -199,9 +165,9 @@ kate_title=$(title_of kate)
 for text in t99 mib; do
     focus_title "$kate_title"
     press -M ctrl a -m ctrl
-    output=$(sway_driver deliver "$kate_title" --file "$E2E_DIR/$text.txt")
+    output=$(driver deliver "$kate_title" --file "$E2E_DIR/$text.txt")
     expect_result "$output" '^error=0 typed=[0-9]+ stopped=0 ' "$text into kate"
-    sway_driver ctrl s
+    driver ctrl s
     expect_bytes "$kate_file" "$E2E_DIR/$text.txt" "$text ($(wc -c <"$E2E_DIR/$text.txt") bytes) into kate"
 done
 echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back"

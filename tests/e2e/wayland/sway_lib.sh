@@ -1,25 +1,16 @@
-# Helpers for a private headless sway (no input devices, software
-# rendering, 1280x1024) with editors in it. sway refuses to run as root, so
-# as root everything in it runs as the user nobody. Sourced after
-# tests/e2e/lib.sh's e2e_begin; needs bash.
+# sway for desktop.sh: a private headless sway (no input devices, software
+# rendering, 1280x1024). Sourced by the tests (with desktop.sh, lib.sh
+# and cases.sh); start it after e2e_begin. Needs bash.
 
-SWAY_USER_PREFIX=()
+source "${BASH_SOURCE[0]%/*}/../desktop.sh"
+
 SWAYSOCK=""
-
-# Runs a command as the user that owns the session (nobody under root).
-sway_as_user() { "${SWAY_USER_PREFIX[@]}" "$@"; }
 
 # Starts sway in $E2E_DIR and waits for its Wayland and IPC sockets;
 # SWAY_EXTRA_CONFIG holds more lines for its config.
 sway_start() {
     e2e_require sway swaymsg
-    if [[ $(id -u) == 0 ]]; then
-        e2e_require setpriv
-        SWAY_USER_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-        chown -R nobody:nogroup "$E2E_DIR" "$XDG_RUNTIME_DIR"
-        chmod 755 "$E2E_DIR"
-    fi
-    chmod 700 "$XDG_RUNTIME_DIR"
+    desktop_use sway
     cat >"$E2E_DIR/sway.conf" <<'CONF'
 output HEADLESS-1 resolution 1280x1024 position 0 0
 xwayland disable
@@ -30,11 +21,11 @@ CONF
     printf '%s\n' "${SWAY_EXTRA_CONFIG:-}" >>"$E2E_DIR/sway.conf"
     export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
     unset DISPLAY
-    e2e_spawn "${SWAY_USER_PREFIX[@]}" sway -c "$E2E_DIR/sway.conf"
+    spawn_as_user sway -c "$E2E_DIR/sway.conf"
     e2e_wait_for 20 "sway's IPC socket" sway_find_socket
     SWAYSOCK=$(sway_find_socket)
     export SWAYSOCK
-    e2e_wait_for 20 "sway to answer" sway_as_user swaymsg -t get_version
+    e2e_wait_for 20 "sway to answer" as_user swaymsg -t get_version
     local socket
     socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* | grep -v lock | head -n1)
     export WAYLAND_DISPLAY=$socket
@@ -45,7 +36,7 @@ CONF
 # For the report of a failed run: the windows and the focus, and the screen.
 sway_report_windows() {
     local tree
-    tree=$(timeout 10 "${SWAY_USER_PREFIX[@]}" swaymsg -t get_tree -r) || { echo "sway does not answer"; return; }
+    tree=$(timeout 10 "${AS_USER[@]}" swaymsg -t get_tree -r) || { echo "sway does not answer"; return; }
     python3 -c 'import json, sys
 def walk(node):
     if node.get("pid") and node.get("type") in ("con", "floating_con"):
@@ -59,7 +50,7 @@ walk(json.load(sys.stdin))' <<<"$tree"
 }
 sway_screenshot() {
     command -v grim >/dev/null || return 1
-    timeout 20 "${SWAY_USER_PREFIX[@]}" grim "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
+    timeout 20 "${AS_USER[@]}" grim "$E2E_DIR/screen.png" && cp "$E2E_DIR/screen.png" "$1"
 }
 
 sway_find_socket() {
@@ -68,41 +59,27 @@ sway_find_socket() {
     [[ -n "$socket" ]] && echo "$socket"
 }
 
-# The titles of sway's windows, one a line, as "app_id<TAB>title".
+# sway's windows, one a line, as "app_id<TAB>1 if focused<TAB>title".
 sway_windows() {
-    sway_as_user swaymsg -t get_tree -r \
+    as_user swaymsg -t get_tree -r \
         | python3 -c 'import json, sys
 def walk(node):
     if node.get("pid") and node.get("type") in ("con", "floating_con"):
-        print("%s\t%s" % (node.get("app_id"), node.get("name")))
+        print("%s\t%d\t%s" % (node.get("app_id"), node.get("focused"), node.get("name")))
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))'
 }
 
-sway_has_title() { sway_windows | cut -f2 | grep -qxF "$1"; }
-
-# The title of the focused window.
-sway_focused_title() {
-    sway_as_user swaymsg -t get_tree -r \
-        | python3 -c 'import json, sys
-def walk(node):
-    if node.get("focused"):
-        print(node.get("name"))
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))'
+# The window with exactly this title.
+sway_focus_command() {
+    printf "swaymsg '[title=\"^%s\$\"] focus'" "$(printf '%s' "$1" | sed 's/[][().*^$+?{}|\\]/\\&/g')"
 }
 
-# Starts foot with a title of its own, its terminal copying every key to a
-# file as it comes (no line editing, no echo; Return arrives as LF).
-sway_start_foot() {
-    local title=$1 file=$2
-    : >"$file"
-    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$file"
-    e2e_spawn "${SWAY_USER_PREFIX[@]}" foot --title "$title" -- sh -c "stty -icanon -echo -ixon; exec cat >>'$file'"
-    e2e_wait_for 20 "foot titled $title" sway_has_title "$title"
-}
+# A keyboard that stays on the seat, as on a desktop (wtype holding one):
+# keys of a keyboard that comes and goes with each delivery reach a window
+# only once it has bound that keyboard, which a busy editor may not have
+# done yet.
+sway_seat_keyboard() { spawn_as_user wtype -s 86400000; }
 
-# Runs the driver inside the session.
-sway_driver() { sway_as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" "$@"; }
+sway_set_layout() { as_user swaymsg "input type:keyboard xkb_layout $1" >/dev/null; }

@@ -6,10 +6,7 @@
 # meanwhile: every character arrives and no error box opens.
 #   window_wayland.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/sway_lib.sh"
-source "$here/cases_lib.sh"
+source "$(dirname "$0")/sway_lib.sh"
 
 E2E_DRIVER=$1
 tavix=$2
@@ -19,23 +16,22 @@ sway_start
 
 target="$E2E_DIR/typed.txt"
 title="Tavix target"
-sway_start_foot "$title" "$target"
+text_sink "$title" "$target"
 
 # The table, as the table builder makes it, is the library's only tag.
-sway_driver print --table 60x60 >"$E2E_DIR/table.txt"
+driver print --table 60x60 >"$E2E_DIR/table.txt"
 characters=$(wc -c <"$E2E_DIR/table.txt")
 ((characters > 30000)) || e2e_fail "the table has only $characters characters"
-cases_start_tavix "$tavix" \
-    "INSERT INTO UserHTML (Name, TagText) VALUES ('Table', CAST(readfile('$E2E_DIR/table.txt') AS TEXT))"
+start_tool "$tavix" "$(user_tag_sql Table "$E2E_DIR/table.txt")"
 
 # Keys as the user presses them, into the window that has the focus. A
 # keyboard stays on the seat, as on a desktop: keys of a first keyboard
 # come before the window has asked for it, and are lost.
-e2e_spawn "${SWAY_USER_PREFIX[@]}" wtype -s 86400000
+sway_seat_keyboard
 sleep 0.5
-press() { sway_as_user wtype "$@"; }
+press() { as_user wtype "$@"; }
 
-focus_tavix
+focus_tool
 press "$title"
 press -k Escape # the completion list
 press -k Tab -k Right # the tab strip, then "User Tags"
@@ -44,14 +40,14 @@ press -M alt p -m alt # Paste
 tr '\r' '\n' <"$E2E_DIR/table.txt" >"$E2E_DIR/expected.txt"
 deadline=$((SECONDS + 120))
 until cmp -s "$target" "$E2E_DIR/expected.txt"; do
-    if sway_has_title "Tag Error" || ((SECONDS >= deadline)); then
+    if has_title "Tag Error" || ((SECONDS >= deadline)); then
         arrived=$(wc -c <"$target")
-        e2e_fail "$arrived of $characters characters arrived; windows: $(sway_windows | tr '\n' ' ')"
+        e2e_fail "$arrived of $characters characters arrived; windows: $(desktop_windows | tr '\n' ' ')"
     fi
     sleep 0.2
 done
 e2e_log "ok: all $characters characters arrived"
 sleep 1
-! sway_has_title "Tag Error" || e2e_fail "a Tag Error box opened after the text arrived"
-[[ "$(sway_focused_title)" == "$title" ]] || e2e_fail "the focus is on '$(sway_focused_title)', not the editor"
+! has_title "Tag Error" || e2e_fail "a Tag Error box opened after the text arrived"
+[[ "$(focused_title)" == "$title" ]] || e2e_fail "the focus is on '$(focused_title)', not the editor"
 echo "PASS: a long user tag through the program's window on Wayland"
