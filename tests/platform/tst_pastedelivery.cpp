@@ -81,6 +81,8 @@ private slots:
     void endsEarlyWithTheClipboardBack_data();
     void endsEarlyWithTheClipboardBack();
     void refusedTextTouchesNoClipboard();
+    void keysThatCannotCarryTheTextGiveWayToPaste_data();
+    void keysThatCannotCarryTheTextGiveWayToPaste();
 };
 
 void TestPasteDelivery::defaultWayPerKind_data()
@@ -238,6 +240,47 @@ void TestPasteDelivery::refusedTextTouchesNoClipboard()
     QCOMPARE(run.result.error, DeliveryError::TextRefused);
     QVERIFY(run.log.filter(QStringLiteral("offer")).isEmpty());
     QVERIFY(run.log.filter(QStringLiteral("restore")).isEmpty());
+}
+
+// A desktop whose keys cannot carry a text (KWin's fake input before 6.5 and
+// a character off the layouts) still delivers it whole through the window's
+// own paste, whichever way the window would get; only a desktop without a
+// clipboard of ours refuses it, before any window is touched.
+void TestPasteDelivery::keysThatCannotCarryTheTextGiveWayToPaste_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("chosen"); // -1: none, else a DeliveryWay
+    QTest::addColumn<bool>("offersClipboard");
+    QTest::addColumn<QString>("chord"); // empty: refused
+
+    QTest::newRow("terminal") << "org.kde.konsole" << -1 << true << "chord ctrl+shift+v";
+    QTest::newRow("user chose keys for an editor") << "kate" << int(DeliveryWay::Keys) << true << "chord ctrl+v";
+    QTest::newRow("no clipboard of ours") << "org.kde.konsole" << -1 << false << "";
+}
+
+void TestPasteDelivery::keysThatCannotCarryTheTextGiveWayToPaste()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, chosen);
+    QFETCH(bool, offersClipboard);
+    QFETCH(QString, chord);
+    DesktopScript script = withClipboard();
+    script.offersClipboard = offersClipboard;
+    script.cannotType = QStringLiteral("no configured layout has 日");
+    const QString text = QStringLiteral("<li>Grüße 日本</li>");
+    const Run run = deliver(script, kind, text, chosen < 0 ? std::nullopt : std::optional(DeliveryWay(chosen)));
+    if (chord.isEmpty()) {
+        QCOMPARE(run.result.error, DeliveryError::TextRefused);
+        QCOMPARE(run.result.detail, script.cannotType);
+        QCOMPARE(run.log, (QStringList { "open", "closed" }));
+        return;
+    }
+    QVERIFY2(run.result.ok(), qPrintable(run.result.detail));
+    QCOMPARE(run.result.way, DeliveryWay::Paste);
+    QCOMPARE(run.result.typedCharacters, text.size());
+    QVERIFY2(run.log.contains(chord), qPrintable(run.log.join(u'|')));
+    QVERIFY(run.log.filter(QStringLiteral("begin")).isEmpty()); // no key typed
+    QCOMPARE(run.log.count(QStringLiteral("restore")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPasteDelivery)

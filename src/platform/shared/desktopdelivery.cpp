@@ -220,8 +220,16 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
         return result;
     };
     if (way == DeliveryWay::Keys)
-        if (const QString why = session.cannotType(text); !why.isEmpty())
-            return told(failed(DeliveryError::TextRefused, why));
+        if (const QString why = session.cannotType(text); !why.isEmpty()) {
+            // Keys cannot carry this text here (KWin's fake input before 6.5
+            // has no key for a character off the layouts); the window's own
+            // paste can, whole. Refused only where there is no clipboard.
+            clipboard = session.clipboardPaste();
+            if (!clipboard)
+                return told(failed(DeliveryError::TextRefused, why));
+            way = DeliveryWay::Paste;
+            traceStep("keys cannot carry the text: by paste");
+        }
 
     const WindowId window = target->id;
     const PasteChord chord = pasteChordFor(target->kind);

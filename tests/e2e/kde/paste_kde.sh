@@ -4,7 +4,8 @@
 # keyboard: Document Title typed (or picked from its completion list), H1,
 # New HTML, the table builder (3 x 3, caption "Plan") and Alt+P on a user
 # tag. geany (GTK) and kate (Qt) get each text by their own paste, konsole
-# (a terminal) by keys; each starts once with its default settings on a fresh
+# (a terminal) by keys, or by its own paste where keys cannot carry a text;
+# each starts once with its default settings on a fresh
 # home, and every text is compared byte for byte where it arrived. The
 # user's clipboard (a text set by wl-copy) must be back after each.
 #   paste_kde.sh WAYLAND_DRIVER KWIN_TOOL TAVIX
@@ -69,23 +70,6 @@ wait_delivered() {
         e2e_fail "$what: the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log" | tail -n1)"
 }
 
-# The delivery refused as a whole, saying which characters no layout
-# has: Tag Error tells the user, nothing arrived, the clipboard is as it was.
-refused_off_layout() {
-    local before=$1 what=$2 said
-    e2e_wait_for 60 "$what: the delivery to end" eval '(( $(e2e_deliveries_ended) > before ))'
-    said=$(grep '^tavix: delivery \(done\|stopped\|failed\) after' "$E2E_DIR/processes.log" | tail -n1)
-    [[ "$said" == *'failed after 0 of '*'ü (U+00FC), ß (U+00DF), — (U+2014), 日 (U+65E5), 本 (U+672C)'* ]] ||
-        e2e_fail "$what: not refused for the characters no layout has: $said"
-    e2e_wait_for 10 "$what: the box Tag Error" has_title "Tag Error"
-    kde_tool activate "Tag Error"
-    keys Return
-    e2e_wait_for 10 "$what: the box Tag Error to close" eval '! has_title "Tag Error"'
-    [[ ! -s "$file" ]] || e2e_fail "$what: keys arrived although the text was refused: $(od -c "$file" | head -5)"
-    clipboard_is_users || e2e_fail "$what: the user's clipboard changed"
-    e2e_log "ok: $what: refused for the characters no layout has, nothing typed, the clipboard the user's"
-}
-
 started=$SECONDS
 for editor in geany kate konsole; do
     case $editor in
@@ -109,13 +93,13 @@ for editor in geany kate konsole; do
         focus_tool
         before=$(e2e_deliveries_ended)
         "step_$step"
-        if [[ $editor == konsole && $step == user_tag && $(kde_tool fakeinput) -lt 6 ]]; then
-            # Before KWin 6.5 fake input takes key codes only: characters no
-            # layout has are refused before a key is typed, named in the box.
-            refused_off_layout "$before" "$what"
-            continue
-        fi
         wait_delivered "$before" "$what"
+        if [[ $editor == konsole && $step == user_tag && $(kde_tool fakeinput) -lt 6 ]]; then
+            # Before KWin 6.5 fake input takes key codes only: a text with
+            # characters no layout has goes by konsole's own paste instead.
+            grep -q '^tavix: .*keys cannot carry the text: by paste' "$E2E_DIR/processes.log" ||
+                e2e_fail "$what: not handed to konsole's paste"
+        fi
         [[ $editor == konsole ]] || kde_tool ctrl s
         saved_by "$editor" "$E2E_DIR/$text" >"$E2E_DIR/expected.txt"
         expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
@@ -129,4 +113,4 @@ for editor in geany kate konsole; do
     step_back_to_title
 done
 e2e_log "the window's cases took $((SECONDS - started)) s"
-echo "PASS: KDE Plasma delivery through the program's window by paste into geany and kate, by keys into konsole; the clipboard came back"
+echo "PASS: KDE Plasma delivery through the program's window by paste into geany and kate, by keys (or its paste) into konsole; the clipboard came back"
