@@ -111,10 +111,12 @@ e2e_screenshot_x11() { timeout 20 import -window root "$1"; }
 e2e_require() {
     local program
     for program in "$@"; do
-        command -v "$program" >/dev/null 2>&1 || {
-            echo "SKIP: $program is not installed (scripts/setup.sh installs it)" >&2
-            exit 77
-        }
+        command -v "$program" >/dev/null 2>&1 && continue
+        # CI ran the set-up, which installs every program a test drives: a
+        # missing one there is a hole in the package list, not a skip.
+        [[ -z "${CI:-}" ]] || e2e_fail "$program is not installed although scripts/setup.sh ran: add its package to scripts/debian-packages.txt"
+        echo "SKIP: $program is not installed (scripts/setup.sh installs it)" >&2
+        exit 77
     done
 }
 
