@@ -87,14 +87,15 @@ deliver_case "a 40 x 40 table into featherpad" "$qt_title" "$qt_file" "$expected
 kde_tool activate "$qt_title"
 case_missing_window "$E2E_DIR/mixed.txt" "$qt_title"
 
-# A character no configured layout has: refused before anything is typed,
-# naming the characters.
-printf 'ok 中文 Grüße' >"$E2E_DIR/foreign.txt"
-output=$(driver deliver "$gtk_title" --file "$E2E_DIR/foreign.txt")
-expect_result "$output" '^error=5 typed=0 .*中 \(U\+4E2D\), 文 \(U\+6587\), ü \(U\+00FC\), ß \(U\+00DF\)' \
-    "a text with characters no layout has is refused"
-[[ "$(focused_title)" == "$qt_title" ]] || e2e_fail "a refused text moved the focus"
-e2e_log "ok: a character no layout has is refused before typing"
+# A character no configured layout has: keys cannot carry the text, so it
+# goes whole by mousepad's own paste, although mousepad gets keys otherwise
+# (and this case asks for keys).
+foreign='ok 中文 Grüße'
+printf '%s' "$foreign" >"$E2E_DIR/foreign.txt"
+output_of foreign_saved as_saved "$foreign"
+deliver_case "a text with characters no layout has, by paste" "$gtk_title" "$gtk_file" "$foreign_saved" \
+    --file "$E2E_DIR/foreign.txt"
+e2e_log "ok: a character no layout has goes whole by the editor's paste"
 
 # The first N characters (as the program counts them: UTF-16 units) of a
 # file, as an editor saves them.
