@@ -10,8 +10,9 @@
 #include "platform/kde/fakeinput.h"
 #include "platform/kde/kdedelivery.h"
 #include "platform/kde/keyboardlayouts.h"
+#include "platform/shared/backlogpacer.h"
 #include "platform/shared/clientbacklog.h"
-#include "platform/shared/keypacer.h"
+#include "platform/shared/desktopdelivery.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,20 +37,20 @@ int main(int argc, char *argv[])
         = input && input->offered() ? LayoutKeys::fromKeymap(input->keymap(), input->locks()) : std::nullopt;
     if (!keys)
         return 1;
-    const KeyPlan plan = keys->plan(text, currentLayout());
+    const LayoutPlan plan = keys->plan(Tavix::keyInputsOf(text), currentLayout());
     if (!plan.missing.empty())
         return 1;
-    using Tavix::ClientBacklog, Tavix::KeyPacer;
-    KeyPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
+    using Tavix::BacklogPacer, Tavix::ClientBacklog, Tavix::KeyPacer;
+    BacklogPacer pacer(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
+    const std::size_t keysPerStep = Tavix::TypingSteps {}.step;
     for (std::size_t i = 0; i < plan.chords.size(); ++i) {
-        if (i % KeysPerPacedStep == 0
-            && pacer.beforeSending(KeysPerPacedStep, [] { return false; }) != KeyPacer::Outcome::Go)
+        if (i % keysPerStep == 0 && pacer.ready(keysPerStep, [] { return false; }) != KeyPacer::Verdict::Go)
             return 1;
         const KeyChord &chord = plan.chords[i];
         if (chord.layout != plan.chords.front().layout)
             return 1; // one layout only: no switching in a bare probe
         input->chord(chord, *keys);
-        if ((i + 1) % KeysPerPacedStep == 0 && !input->roundtrip())
+        if ((i + 1) % keysPerStep == 0 && !input->roundtrip())
             return 1;
     }
     return input->roundtrip() ? 0 : 1;

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly))
         return 2;
-    const TypingPlan plan = planTyping(QString::fromUtf8(file.readAll()));
+    const TypingPlan plan = planTyping(Tavix::keyInputsOf(QString::fromUtf8(file.readAll())));
     tell("started");
     const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
     if (!session || !session->canDeliver())
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
             session->roundtrip(); // a fresh keymap loses its first key otherwise
             if (&part == &plan.parts.front())
                 tell("first_key");
-            for (const Keystroke &stroke : part.strokes)
+            for (const KeyStroke &stroke : part.strokes)
                 keyboard.tap(stroke.keycode);
         }
         session->roundtrip();

@@ -137,7 +137,7 @@ void burst(const QString &text)
             && std::find(keymap->modifierKeys.begin(), keymap->modifierKeys.end(), key.keycode)
                 == keymap->modifierKeys.end())
             keymap->spareKeycodes.push_back(key.keycode);
-    const KeyPlan plan = planKeys(text, *keymap, readKeyboardState(dpy).group);
+    const KeyPlan plan = planKeys(Tavix::keyInputsOf(text), *keymap, readKeyboardState(dpy).group);
     if (plan.steps.size() > 1)
         std::fprintf(stderr, "(burst: %zu characters lack a key of their own, rebinding)\n", plan.steps.size());
     unsigned held = 0;

@@ -1,6 +1,6 @@
 // The delivery policy that every desktop shares, on a scripted backend:
-// batches and progress, Stop, the focus checks, texts refused up front, and
-// how much the result says arrived.
+// key inputs, batches, steps and progress, Stop, the focus checks, texts
+// refused up front, and how much the result says arrived.
 
 #include "platform/shared/desktopdelivery.h"
 
@@ -41,19 +41,28 @@ Run deliver(DesktopScript script, const QString &text, bool stopAtStart = false)
         script.windows = { { 7, QStringLiteral("Other"), true, {} }, { 9, Title, true, {} } };
     Run run;
     StopButton button { stopAtStart };
-    DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, run.log, button));
+    DesktopDelivery delivery(std::make_unique<ScriptedDesktop>(script, run.log, button), script.steps);
     ButtonMonitor monitor(button);
     run.result = delivery.deliver(Title, text, monitor);
     run.reports = monitor.reports;
     return run;
 }
 
-QStringList batchesIn(const QStringList &log)
+QStringList sendsIn(const QStringList &log)
 {
-    QStringList batches;
+    QStringList sends;
     for (const QString &step : log)
-        if (step.startsWith(QLatin1String("batch ")))
-            batches.append(step);
+        if (step.startsWith(QLatin1String("keys ")))
+            sends.append(step);
+    return sends;
+}
+
+// Batches begun, where each is batchSize keys long.
+int batchesIn(const QStringList &log, std::size_t batchSize)
+{
+    int batches = 0;
+    for (const QString &send : sendsIn(log))
+        batches += send.section(u' ', 1, 1).chopped(1).toULongLong() % batchSize == 0;
     return batches;
 }
 
@@ -79,39 +88,59 @@ private slots:
 void TestDesktopDelivery::typesInBatches_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qsizetype>("batchSize");
-    QTest::addColumn<QStringList>("batches");
+    QTest::addColumn<DesktopScript>("script");
+    QTest::addColumn<QStringList>("sends");
     QTest::addColumn<QList<qsizetype>>("reports");
 
-    QTest::newRow("one batch") << "abc" << qsizetype(10) << QStringList { "batch 0: abc" } << QList<qsizetype> { 0, 3 };
-    QTest::newRow("batches of four") << "abcdefghij" << qsizetype(4)
-                                     << QStringList { "batch 0: abcd", "batch 4: efgh", "batch 8: ij" }
+    const auto paced = [](TypingSteps steps, bool watches = false, std::size_t batchEndsAt = 0) {
+        DesktopScript script;
+        script.steps = steps;
+        script.watchesWindow = watches;
+        script.batchEndsAt = batchEndsAt;
+        return script;
+    };
+    QTest::newRow("one batch") << "abc" << paced({ 10, 10, 10 }) << QStringList { "keys 0: abc" }
+                               << QList<qsizetype> { 0, 3 };
+    QTest::newRow("batches of four") << "abcdefghij" << paced({ 4, 4, 4 })
+                                     << QStringList { "keys 0: abcd", "keys 4: efgh", "keys 8: ij" }
                                      << QList<qsizetype> { 0, 4, 8, 10 };
-    QTest::newRow("CR LF stays in one batch")
-        << "abc\r\nd" << qsizetype(4) << QStringList { "batch 0: abc\r\n", "batch 5: d" }
-        << QList<qsizetype> { 0, 5, 6 };
-    QTest::newRow("a surrogate pair stays in one batch")
-        << QStringLiteral("ab😀c") << qsizetype(3) << QStringList { QStringLiteral("batch 0: ab😀"), "batch 4: c" }
+    // Progress and the result count in the text's units.
+    QTest::newRow("CR LF is one Enter") << "abc\r\nd" << paced({ 4, 4, 4 }) << QStringList { "keys 0: abc⏎", "keys 4: d" }
+                                        << QList<qsizetype> { 0, 5, 6 };
+    QTest::newRow("LF and CR are each one Enter")
+        << "a\n\rb" << paced({ 2, 2, 2 }) << QStringList { "keys 0: a⏎", "keys 2: ⏎b" } << QList<qsizetype> { 0, 2, 4 };
+    QTest::newRow("a surrogate pair is one key")
+        << QStringLiteral("ab😀c") << paced({ 3, 3, 3 }) << QStringList { QStringLiteral("keys 0: ab😀"), "keys 3: c" }
         << QList<qsizetype> { 0, 4, 5 };
+    QTest::newRow("steps within a batch")
+        << "abcdefgh" << paced({ 8, 8, 3 }) << QStringList { "keys 0: abc", "keys 3: def", "keys 6: gh" }
+        << QList<qsizetype> { 0, 8 };
+    QTest::newRow("a watching pacer takes long batches")
+        << "abcdefgh" << paced({ 6, 2, 6 }, true) << QStringList { "keys 0: abcdef", "keys 6: gh" }
+        << QList<qsizetype> { 0, 6, 8 };
+    QTest::newRow("a timed pacer takes short batches")
+        << "abcdefgh" << paced({ 6, 4, 6 }) << QStringList { "keys 0: abcd", "keys 4: efgh" }
+        << QList<qsizetype> { 0, 4, 8 };
+    QTest::newRow("the backend ends a batch early")
+        << "abcdef" << paced({ 4, 4, 4 }, false, 2) << QStringList { "keys 0: ab", "keys 2: cdef" }
+        << QList<qsizetype> { 0, 2, 6 };
     QTest::newRow("a batch holds at least one key")
-        << "a\r\nb" << qsizetype(0) << QStringList { "batch 0: a", "batch 1: \r\n", "batch 3: b" }
+        << "a\r\nb" << paced({ 0, 0, 0 }) << QStringList { "keys 0: a", "keys 1: ⏎", "keys 2: b" }
         << QList<qsizetype> { 0, 1, 3, 4 };
-    QTest::newRow("empty text") << "" << qsizetype(4) << QStringList {} << QList<qsizetype> { 0 };
+    QTest::newRow("empty text") << "" << paced({ 4, 4, 4 }) << QStringList {} << QList<qsizetype> { 0 };
 }
 
 void TestDesktopDelivery::typesInBatches()
 {
     QFETCH(QString, text);
-    QFETCH(qsizetype, batchSize);
-    QFETCH(QStringList, batches);
+    QFETCH(DesktopScript, script);
+    QFETCH(QStringList, sends);
     QFETCH(QList<qsizetype>, reports);
-    DesktopScript script;
-    script.batchSize = batchSize;
     const Run run = deliver(script, text);
     QVERIFY2(run.result.ok(), qPrintable(run.result.detail));
     QVERIFY(!run.result.stopped);
     QCOMPARE(run.result.typedCharacters, text.size());
-    QCOMPARE(batchesIn(run.log), batches);
+    QCOMPARE(sendsIn(run.log), sends);
     QCOMPARE(run.reports, reports);
     QCOMPARE(run.log.mid(0, 3), (QStringList { "open", "activate 9", "begin" }));
     QCOMPARE(run.log.mid(run.log.size() - 2), (QStringList { "end", "closed" }));
@@ -157,8 +186,12 @@ void TestDesktopDelivery::stopsAndFailsBetweenBatches_data()
         "Stop while the pacing waits", [](DesktopScript &s) { s.stopWhileWaitingBefore = 2; }, None, true, 4, 1);
     // The keys sent before the wait count; none after it is sent.
     row(
-        "Stop while batch 2 waits partway", [](DesktopScript &s) { s.stopHalfwayThroughBatch = 2; }, None, true, 6,
-        2);
+        "Stop while batch 2 waits partway",
+        [](DesktopScript &s) {
+            s.steps.step = 2;
+            s.stopHalfwayThroughBatch = 2;
+        },
+        None, true, 6, 2);
     // The click on Stop in the tool's own window took the focus: the keys of
     // that batch may have gone astray, but the user asked for the stop.
     row(
@@ -186,7 +219,7 @@ void TestDesktopDelivery::stopsAndFailsBetweenBatches()
     QCOMPARE(int(run.result.error), error);
     QCOMPARE(run.result.stopped, stopped);
     QCOMPARE(run.result.typedCharacters, typed);
-    QCOMPARE(batchesIn(run.log).size(), batchesSent);
+    QCOMPARE(batchesIn(run.log, script.steps.timedBatch), batchesSent);
     QVERIFY(run.result.ok() || !run.result.detail.isEmpty());
     // Progress never claims more than the result, and never goes back.
     for (qsizetype i = 0; i < run.reports.size(); ++i) {
@@ -272,7 +305,7 @@ void TestDesktopDelivery::failsBeforeTyping_data()
     // Matched as titlematch.h says: the beginning, any case.
     QTest::newRow("title by its beginning")
         << DesktopScript {} << "oth" << int(DeliveryError::None)
-        << QStringList { "open", "activate 7", "begin", "batch 0: ab", "end", "closed" };
+        << QStringList { "open", "activate 7", "begin", "keys 0: ab", "end", "closed" };
 }
 
 void TestDesktopDelivery::failsBeforeTyping()

@@ -1,6 +1,6 @@
 // The text as the GNOME backend hands it to the shell: one LF for each
-// Enter, batches that never split a character or a CR LF pair, and the
-// keys of each window kind's paste chord.
+// Enter, a run of key inputs cut nowhere else, and the keys of each window
+// kind's paste chord.
 
 #include "platform/gnome/gnometext.h"
 
@@ -31,28 +31,27 @@ private slots:
         QCOMPARE(shellKeys(slice), keys);
     }
 
-    void batches_data()
+    // The keys of a run, as the shared loop cuts it: whole characters, an
+    // Enter from CR LF whole.
+    void runs_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("perBatch");
-        QTest::addColumn<QList<qsizetype>>("ends");
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("keys");
 
-        QTest::newRow("one batch") << QStringLiteral("<h1>") << 10 << QList<qsizetype> { 4 };
-        QTest::newRow("CR LF counts as one key and is not split")
-            << QStringLiteral("ab\r\ncd") << 3 << QList<qsizetype> { 4, 6 };
-        QTest::newRow("an emoji counts as one key and stays whole")
-            << QStringLiteral("x😀y😀") << 2 << QList<qsizetype> { 3, 6 };
+        QTest::newRow("after a CR LF") << QStringLiteral("ab\r\ncd") << 2 << 4 << QStringLiteral("\nc");
+        QTest::newRow("an emoji whole") << QStringLiteral("x😀y😀") << 1 << 3 << QStringLiteral("😀y");
+        QTest::newRow("nothing") << QStringLiteral("abc") << 1 << 1 << QString();
     }
 
-    void batches()
+    void runs()
     {
         QFETCH(QString, text);
-        QFETCH(int, perBatch);
-        QFETCH(QList<qsizetype>, ends);
-        QList<qsizetype> got;
-        for (qsizetype begin = 0; begin < text.size();)
-            got.append(begin = batchEnd(text, begin, perBatch));
-        QCOMPARE(got, ends);
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(QString, keys);
+        QCOMPARE(shellKeys(Tavix::keyInputsOf(text), { std::size_t(begin), std::size_t(end) }), keys);
     }
 
     // Modifiers go down first; a wrong code presses another key entirely.

@@ -11,8 +11,14 @@
 #include <xkbcommon/xkbcommon.h>
 
 using namespace Tavix::X11;
+using Tavix::keyInputsOf;
 
 namespace {
+
+KeyPlan planText(const QString &text, const KeymapModel &keymap, int activeGroup)
+{
+    return planKeys(keyInputsOf(text), keymap, activeGroup);
+}
 
 constexpr unsigned Shift = 0x01;
 constexpr unsigned Level3 = 0x80; // Mod5
@@ -101,6 +107,7 @@ std::vector<KeyStroke> allStrokes(const KeyPlan &plan)
 } // namespace
 
 Q_DECLARE_METATYPE(KeyStroke)
+Q_DECLARE_METATYPE(std::vector<std::size_t>)
 
 class TestKeyPlan : public QObject {
     Q_OBJECT
@@ -137,7 +144,7 @@ void TestKeyPlan::strokeForCharacter()
     QFETCH(QString, text);
     QFETCH(int, activeGroup);
     QFETCH(KeyStroke, stroke);
-    const KeyPlan plan = planKeys(text, keymap({ 200 }), activeGroup);
+    const KeyPlan plan = planText(text, keymap({ 200 }), activeGroup);
     QCOMPARE(allStrokes(plan), std::vector { stroke });
     QVERIFY(plan.steps.front().bindings.empty());
 }
@@ -146,36 +153,34 @@ void TestKeyPlan::lineBreaksAndControls_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::vector<int>>("keycodes");
-    QTest::addColumn<std::vector<qsizetype>>("ends");
+    QTest::addColumn<std::vector<std::size_t>>("ends");
 
-    QTest::newRow("CR") << "a\rb" << std::vector<int> { KeyA, KeyReturn, 0 } << std::vector<qsizetype> { 1, 2, 3 };
-    QTest::newRow("LF") << "\n" << std::vector<int> { KeyReturn } << std::vector<qsizetype> { 1 };
-    QTest::newRow("CR LF is one Enter") << "\r\n" << std::vector<int> { KeyReturn } << std::vector<qsizetype> { 2 };
+    QTest::newRow("CR") << "a\rb" << std::vector<int> { KeyA, KeyReturn, 0 } << std::vector<std::size_t> { 1, 2, 3 };
+    QTest::newRow("LF") << "\n" << std::vector<int> { KeyReturn } << std::vector<std::size_t> { 1 };
+    QTest::newRow("CR LF is one Enter") << "\r\n" << std::vector<int> { KeyReturn } << std::vector<std::size_t> { 1 };
     QTest::newRow("LF CR is two") << "\n\r" << std::vector<int> { KeyReturn, KeyReturn }
-                                  << std::vector<qsizetype> { 1, 2 };
+                                  << std::vector<std::size_t> { 1, 2 };
     QTest::newRow("CR CR LF") << "\r\r\n"
-                              << std::vector<int> { KeyReturn, KeyReturn } << std::vector<qsizetype> { 1, 3 };
-    QTest::newRow("Tab") << "\t" << std::vector<int> { KeyTab } << std::vector<qsizetype> { 1 };
-    QTest::newRow("other controls are not typed") << QStringLiteral("a\x01\x1b\x7f") + QChar(0xd800) + "a"
-                                                  << std::vector<int> { KeyA, KeyA } << std::vector<qsizetype> { 1, 6 };
+                              << std::vector<int> { KeyReturn, KeyReturn } << std::vector<std::size_t> { 1, 2 };
+    QTest::newRow("Tab") << "\t" << std::vector<int> { KeyTab } << std::vector<std::size_t> { 1 };
 }
 
 void TestKeyPlan::lineBreaksAndControls()
 {
     QFETCH(QString, text);
     QFETCH(std::vector<int>, keycodes);
-    QFETCH(std::vector<qsizetype>, ends);
-    const KeyPlan plan = planKeys(text, keymap({ 200 }), 0);
+    QFETCH(std::vector<std::size_t>, ends);
+    const KeyPlan plan = planText(text, keymap({ 200 }), 0);
     std::vector<int> gotKeycodes;
-    std::vector<qsizetype> gotEnds;
+    std::vector<std::size_t> gotEnds;
     for (const KeyStroke &stroke : allStrokes(plan)) {
         // "b" is not on this map: it goes to the spare key.
         gotKeycodes.push_back(stroke.keycode == 200 ? 0 : stroke.keycode);
-        gotEnds.push_back(stroke.textEnd);
+        gotEnds.push_back(stroke.keyEnd);
     }
     QCOMPARE(gotKeycodes, keycodes);
     QCOMPARE(gotEnds, ends);
-    QCOMPARE(plan.plannedUpTo, text.size());
+    QCOMPARE(plan.plannedUpTo, keyInputsOf(text).size());
 }
 
 void TestKeyPlan::replaysExactly_data()
@@ -198,8 +203,8 @@ void TestKeyPlan::replaysExactly()
     QFETCH(std::vector<int>, spare);
     QFETCH(int, activeGroup);
     const KeymapModel map = keymap(spare);
-    const KeyPlan plan = planKeys(text, map, activeGroup);
-    QCOMPARE(plan.plannedUpTo, text.size());
+    const KeyPlan plan = planText(text, map, activeGroup);
+    QCOMPARE(plan.plannedUpTo, keyInputsOf(text).size());
     QString expected = text;
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QCOMPARE(replay(plan, map, activeGroup), expected);
@@ -210,19 +215,19 @@ void TestKeyPlan::missingCharactersShareFewSpareKeys()
     // One spare keycode gives two slots, the second with Shift: é and ü fill
     // them; ñ then needs a new step and takes the slot of ü, which never
     // comes back, so é stays where it is.
-    const KeyPlan plan = planKeys(QStringLiteral("éüñé"), keymap({ 200 }), 0);
+    const KeyPlan plan = planText(QStringLiteral("éüñé"), keymap({ 200 }), 0);
     QCOMPARE(plan.steps.size(), std::size_t(2));
     QCOMPARE(plan.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 }, { 200, 0xfc, 1 } }));
     QCOMPARE(plan.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1, 1 } }));
     QCOMPARE(allStrokes(plan).back(), (KeyStroke { 200, 0, ActiveGroup, 4 }));
     // A character already bound is typed again without rebinding.
-    const KeyPlan repeated = planKeys(QStringLiteral("éüéüéü"), keymap({ 200 }), 0);
+    const KeyPlan repeated = planText(QStringLiteral("éüéüéü"), keymap({ 200 }), 0);
     QCOMPARE(repeated.steps.size(), std::size_t(1));
     QCOMPARE(repeated.steps[0].bindings.size(), std::size_t(2));
     // Without a Shift key to hold, a keycode carries one character.
     KeymapModel noShift = keymap({ 200, 201 });
     noShift.modifierKeys[0] = 0;
-    const KeyPlan single = planKeys(QStringLiteral("éüñ"), noShift, 0);
+    const KeyPlan single = planText(QStringLiteral("éüñ"), noShift, 0);
     QCOMPARE(single.steps.size(), std::size_t(2));
     QCOMPARE(single.steps[1].bindings, (std::vector<SpareBinding> { { 200, 0xf1, 0 } }));
 }
@@ -233,29 +238,32 @@ void TestKeyPlan::lendsKeysOnlyBeyondTheSpareOnes()
     map.spareLevels = 1;
     map.borrowableKeycodes = { 300, 301 };
     // One missing character: the keycode without symbols, nothing lent.
-    const KeyPlan one = planKeys(QStringLiteral("éaé"), map, 0);
+    const KeyPlan one = planText(QStringLiteral("éaé"), map, 0);
     QCOMPARE(one.steps.size(), std::size_t(1));
     QCOMPARE(one.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 } }));
     // Three: the lent keys take the others, all bound before the first key,
     // with no rebinding while the text is typed.
     const QString three = QStringLiteral("éüñ").repeated(5);
-    const KeyPlan lent = planKeys(three, map, 0);
+    const KeyPlan lent = planText(three, map, 0);
     QCOMPARE(lent.steps.size(), std::size_t(1));
     QCOMPARE(
         lent.steps[0].bindings, (std::vector<SpareBinding> { { 200, 0xe9, 0 }, { 300, 0xfc, 0 }, { 301, 0xf1, 0 } }));
     QCOMPARE(replay(lent, map, 0), three);
     // Four in turn on three keys: rebinding again, as with spare keys alone.
     const QString four = QStringLiteral("éüñç").repeated(3);
-    const KeyPlan rebound = planKeys(four, map, 0);
+    const KeyPlan rebound = planText(four, map, 0);
     QVERIFY(rebound.steps.size() > 1);
     QCOMPARE(replay(rebound, map, 0), four);
 }
 
 void TestKeyPlan::stopsWhereNoSpareKeyIsLeft()
 {
-    const KeyPlan plan = planKeys(QStringLiteral("a\r€é!"), keymap({}), 0);
-    QCOMPARE(plan.plannedUpTo, 3);
+    const KeyPlan plan = planText(QStringLiteral("a\r€é!"), keymap({}), 0);
+    QCOMPARE(plan.plannedUpTo, std::size_t(3));
     QCOMPARE(allStrokes(plan).size(), std::size_t(3));
+    // Nor is anything planned past a key input no key types (the shared
+    // loop refuses such a text before it gets here).
+    QCOMPARE(planText(QStringLiteral("a\u0001a"), keymap({ 200 }), 0).plannedUpTo, std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestKeyPlan)

@@ -2,9 +2,11 @@
 // A desktop backend for tests of the delivery policy: what goes wrong, and
 // when, is set in a script up front; every step the delivery asks of the
 // backend is written to a log, so a test sees what was done and in which
-// order. Batches are counted from 1.
+// order. Batches are counted from 1; each send is logged as "keys <index
+// of its first key input>: <its keys>", Enter written as ⏎.
 
 #include "platform/shared/desktopbackend.h"
+#include "platform/shared/desktopdelivery.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -17,14 +19,16 @@ struct DesktopScript {
     QString listFailure;
     bool activates = true;
     QString cannotType; // the desktop refuses the text
-    qsizetype batchSize = 4; // in UTF-16 units, as a backend might count
+    TypingSteps steps { 4, 4, 4 };
+    bool watchesWindow = false; // the pacer sees how far the window is behind
+    std::size_t batchEndsAt = 0; // the backend ends a batch at this key input
     int focusLostBeforeBatch = 0; // the check right before this batch fails
     int focusLostAfterBatch = 0; // the check right after this batch fails
     int stopKeyDuringBatch = 0; // the desktop's stop key is down from then on
     int stalledBeforeBatch = 0; // the pacing gives up waiting
     int stopDuringBatch = 0; // the user presses Stop while it is sent
     int stopWhileWaitingBefore = 0; // ... while the pacing waits for it
-    int stopHalfwayThroughBatch = 0; // ... while the batch waits for the editor partway
+    int stopHalfwayThroughBatch = 0; // ... while the pacer waits within the batch
     int stopClickTakesFocusInBatch = 0; // the click on Stop moves the focus first
     int failsSendingBatch = 0;
     bool failsAtEnd = false;
@@ -76,7 +80,9 @@ private:
         StepOutcome activate(WindowId window, std::chrono::milliseconds) override
         {
             log << QStringLiteral("activate %1").arg(window);
-            return { script.activates ? QString() : QStringLiteral("did not take the focus") };
+            if (!script.activates)
+                return { StepError::NoFocus, QStringLiteral("did not take the focus") };
+            return {};
         }
         StepOutcome checkFocus(WindowId) override
         {
@@ -87,42 +93,44 @@ private:
             sentSinceCheck = false;
             if (sent == script.stopClickTakesFocusInBatch && sent > 0) {
                 stop.pressed = true; // reaches the button just after the focus moved
-                return { QStringLiteral("focus moved") };
+                return FocusMoved;
             }
-            return { lost ? QStringLiteral("focus moved") : QString() };
+            return lost ? FocusMoved : StepOutcome();
         }
         bool stopKeyHeld() override { return script.stopKeyDuringBatch > 0 && sent >= script.stopKeyDuringBatch; }
-        QString cannotType(const QString &) override { return script.cannotType; }
-        StepOutcome beginTyping(const QString &) override
+        QString cannotType(const KeyInputs &) override { return script.cannotType; }
+        StepOutcome strokesFor(const KeyInputs &keys_) override
         {
             log << QStringLiteral("begin");
+            keys = keys_;
             return {};
         }
-        BatchReady nextBatch(qsizetype begin, const StopProbe &stopAsked) override
+        KeyPacer &pacer() override { return scriptedPacer; }
+        std::size_t batchEnd(std::size_t begin, std::size_t end) override
         {
-            if (sent + 1 == script.stalledBeforeBatch)
-                return { begin, false, QStringLiteral("stalled") };
-            if (sent + 1 == script.stopWhileWaitingBefore) {
-                stop.pressed = true;
-                if (stopAsked())
-                    return { begin, true, {} };
-            }
-            return { begin + script.batchSize, false, {} };
+            return begin < script.batchEndsAt && script.batchEndsAt < end ? script.batchEndsAt : end;
         }
-        StepOutcome sendBatch(const TextBatch &batch) override
+        StepOutcome send(KeyRange range) override
         {
-            ++sent;
+            if (!sentSinceCheck)
+                ++sent;
             sentSinceCheck = true;
-            log << QStringLiteral("batch %1: %2").arg(batch.begin).arg(batch.text.toString());
+            QString typed;
+            for (std::size_t i = range.begin; i < range.end; ++i)
+                typed += keys[i].kind == KeyInput::Kind::Enter ? QStringLiteral("⏎")
+                                                                : QString::fromUcs4(&keys[i].character, 1);
+            log << QStringLiteral("keys %1: %2").arg(range.begin).arg(typed);
             stop.pressed = stop.pressed || sent == script.stopDuringBatch;
-            if (sent == script.stopHalfwayThroughBatch)
-                return StepOutcome::stoppedAfter(batch.begin + batch.text.size() / 2);
-            return { sent == script.failsSendingBatch ? QStringLiteral("keys not sent") : QString() };
+            if (sent == script.failsSendingBatch)
+                return { StepError::Desktop, QStringLiteral("keys not sent") };
+            return {};
         }
         StepOutcome endTyping() override
         {
             log << QStringLiteral("end");
-            return { script.failsAtEnd ? QStringLiteral("not handed over") : QString() };
+            if (script.failsAtEnd)
+                return { StepError::Desktop, QStringLiteral("not handed over") };
+            return {};
         }
         std::unique_ptr<ClipboardPaste> clipboardPaste() override
         {
@@ -134,6 +142,37 @@ private:
         }
 
     private:
+        inline static const StepOutcome FocusMoved { StepError::NoFocus, QStringLiteral("focus moved") };
+
+        // Asked before every step: before the first of a batch, for the
+        // batch after the last one sent; within one, for that one.
+        class Pacer final : public KeyPacer {
+        public:
+            explicit Pacer(Session &session_)
+                : session(session_)
+            {
+            }
+            Verdict ready(std::size_t, const StopProbe &stopAsked) override
+            {
+                const DesktopScript &script = session.script;
+                const int coming = session.sentSinceCheck ? session.sent : session.sent + 1;
+                if (!session.sentSinceCheck && coming == script.stalledBeforeBatch)
+                    return Verdict::Stalled;
+                const bool stopsHere = session.sentSinceCheck ? coming == script.stopHalfwayThroughBatch
+                                                              : coming == script.stopWhileWaitingBefore;
+                if (stopsHere) {
+                    session.stop.pressed = true;
+                    if (stopAsked())
+                        return Verdict::Stopped;
+                }
+                return Verdict::Go;
+            }
+            bool watchesWindow() const override { return session.script.watchesWindow; }
+
+        private:
+            Session &session;
+        };
+
         // Logs "offer", "chord", "read <n>" and "restore"; the focus checks
         // of the paste go through the session's, scripted below.
         class Clipboard final : public ClipboardPaste {
@@ -190,14 +229,16 @@ private:
         StepOutcome checkPasteFocus(const Clipboard &clipboard)
         {
             if (!clipboard.chordPressed)
-                return { script.focusLostBeforeChord ? QStringLiteral("focus moved") : QString() };
-            return { clipboard.waits == script.focusLostWhileReading ? QStringLiteral("focus moved") : QString() };
+                return script.focusLostBeforeChord ? FocusMoved : StepOutcome();
+            return clipboard.waits == script.focusLostWhileReading ? FocusMoved : StepOutcome();
         }
 
         const DesktopScript &script;
         QStringList &log;
         StopButton &stop;
-        int sent = 0;
+        KeyInputs keys;
+        Pacer scriptedPacer { *this };
+        int sent = 0; // batches begun
         bool sentSinceCheck = false;
         Clipboard *lent = nullptr;
     };

@@ -2,7 +2,7 @@
 
 #include "platform/gnome/gnomeshellbridge.h"
 #include "platform/gnome/gnometext.h"
-#include "platform/shared/keypacer.h"
+#include "platform/shared/backlogpacer.h"
 #include "platform/shared/pollwait.h"
 #include "platform/shared/sessiondesktop.h"
 
@@ -17,9 +17,6 @@ namespace {
 
 constexpr char ServiceName[] = "io.github.tavix.Shell";
 constexpr std::chrono::milliseconds FocusPoll(10);
-// Keys per call: each call returns once the shell has handed them on, so
-// this is how far Stop and a moved focus can lag behind.
-constexpr qsizetype KeysPerBatch = 400;
 
 bool extensionAnswers()
 {
@@ -50,14 +47,14 @@ public:
         offered = true;
         read = 0;
         if (!shell.offerPaste(shellKeys(text), chord.selection == PasteChord::Selection::Primary))
-            return { shell.lastError() };
+            return refused();
         return {};
     }
 
     StepOutcome pressChord(const PasteChord &chord) override
     {
         if (!shell.pressPasteChord(chordKeys(chord)))
-            return { shell.lastError() };
+            return refused();
         return {};
     }
 
@@ -81,11 +78,13 @@ public:
             return {};
         offered = false;
         if (!shell.restoreClipboard())
-            return { shell.lastError() };
+            return refused();
         return {};
     }
 
 private:
+    StepOutcome refused() const { return { StepError::Desktop, shell.lastError() }; }
+
     GnomeShellBridge &shell;
     bool offered = false;
     quint64 read = 0;
@@ -140,25 +139,20 @@ public:
 
     // The shell is the compositor: its clients' backlog tells how far the
     // editor is behind with the keys it was handed.
-    StepOutcome beginTyping(const QString &whole) override
+    StepOutcome strokesFor(const KeyInputs &whole) override
     {
-        text = whole;
+        keys = &whole;
         typing = true;
-        pacer.emplace(ClientBacklog::watchWithOwnConnection(ClientBacklog::compositorSocketPath()));
+        keyPacer.emplace(ClientBacklog::watchWithOwnConnection(ClientBacklog::compositorSocketPath()));
         return {};
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
-    {
-        const qsizetype end = batchEnd(text, begin, KeysPerBatch);
-        if (const std::optional<BatchReady> held = pacer->holdBack(begin, std::size_t(end - begin), stop))
-            return *held;
-        return { end, false, {} };
-    }
+    KeyPacer &pacer() override { return *keyPacer; }
 
-    StepOutcome sendBatch(const TextBatch &batch) override
+    // Each call returns once the shell has handed the keys on.
+    StepOutcome send(KeyRange range) override
     {
-        if (shell.typeBatch(shellKeys(batch.text)))
+        if (shell.typeBatch(shellKeys(*keys, range)))
             return {};
         return { StepError::Desktop, shell.lastError() };
     }
@@ -181,9 +175,9 @@ public:
 private:
     GnomeShellBridge shell;
     const OwnProgram &own;
-    QString text;
+    const KeyInputs *keys = nullptr; // the delivery's, from strokesFor() on
     bool typing = false;
-    std::optional<KeyPacer> pacer;
+    std::optional<BacklogPacer> keyPacer;
 };
 
 } // namespace

@@ -4,27 +4,22 @@
 
 namespace Tavix::Gnome {
 
-QString shellKeys(QStringView slice)
+QString shellKeys(const KeyInputs &keys, KeyRange range)
 {
-    QString keys;
-    keys.reserve(slice.size());
-    for (qsizetype position = 0; position < slice.size();) {
-        const KeyInput input = keyInputAt(slice, position);
-        if (input.kind == KeyInput::Kind::Enter)
-            keys += u'\n';
+    QString typed;
+    typed.reserve(qsizetype(range.size()));
+    for (std::size_t i = range.begin; i < range.end; ++i)
+        if (keys[i].kind == KeyInput::Kind::Enter)
+            typed += u'\n';
         else
-            keys += slice.sliced(position, input.end - position);
-        position = input.end;
-    }
-    return keys;
+            typed += QString::fromUcs4(&keys[i].character, 1);
+    return typed;
 }
 
-qsizetype batchEnd(QStringView text, qsizetype begin, qsizetype keys)
+QString shellKeys(QStringView text)
 {
-    qsizetype end = begin;
-    for (qsizetype taken = 0; taken < keys && end < text.size(); ++taken)
-        end = keyInputAt(text, end).end;
-    return end;
+    const KeyInputs keys = keyInputsOf(text);
+    return shellKeys(keys, { 0, keys.size() });
 }
 
 std::vector<quint32> chordKeys(const PasteChord &chord)

@@ -1,10 +1,10 @@
 #pragma once
-// What a text becomes on its way to the GNOME Shell extension: CR, LF and
-// CR LF each one Enter (sent as LF), Tab as itself, every other character
-// as itself; how many of its key inputs go in one call; and the keys of a
-// paste chord.
+// What key input becomes on its way to the GNOME Shell extension: each
+// Enter one LF, Tab as itself, every other character as itself; and the
+// keys of a paste chord.
 
 #include "platform/deliveryway.h"
+#include "platform/shared/desktopbackend.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,11 +12,11 @@
 
 namespace Tavix::Gnome {
 
-// The keys the extension types for a slice of whole key inputs.
-QString shellKeys(QStringView slice);
-
-// Where a batch of at most keys key inputs that starts at begin ends.
-qsizetype batchEnd(QStringView text, qsizetype begin, qsizetype keys);
+// The keys the extension types for a run of key inputs.
+QString shellKeys(const KeyInputs &keys, KeyRange range);
+// The same for a whole text: what a paste offers, line breaks as the
+// editor's own Enter makes them.
+QString shellKeys(QStringView text);
 
 // The Linux key codes of the chord, modifiers first, as the extension
 // presses them: the same keys on every layout.

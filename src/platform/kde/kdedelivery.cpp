@@ -5,7 +5,7 @@
 #include "platform/kde/kwinscripting.h"
 #include "platform/shared/clientbacklog.h"
 #include "platform/shared/keyinput.h"
-#include "platform/shared/keypacer.h"
+#include "platform/shared/backlogpacer.h"
 #include "platform/shared/pollwait.h"
 #include "platform/shared/processactivity.h"
 #include "platform/shared/sessiondesktop.h"
@@ -29,11 +29,6 @@ bool readsWaylandOnAThread(long pid)
     return processLoads(pid, "libQt5WaylandClient.so") || processLoads(pid, "libQt6WaylandClient.so");
 }
 
-// Keys between two looks at the focus, which costs a script run. At a
-// fixed pace batches are small so that Stop and the focus are looked at
-// often.
-constexpr std::size_t KeysPerWatchedBatch = 512;
-constexpr std::size_t KeysPerTimedBatch = 64;
 constexpr std::chrono::milliseconds FocusPoll(20);
 
 // An editor at rest has handled every key it read: probed this often, it
@@ -54,10 +49,47 @@ constexpr std::uint32_t InsertCode = 110;
 
 // One key press: a key code of a layout with modifiers (before KWin 6.5),
 // or a key symbol.
-struct Stroke {
+struct KeyStroke {
     KeyChord chord;
     xkb_keysym_t keysym = XKB_KEY_NoSymbol;
-    qsizetype textEnd = 0;
+};
+
+// KWin's clients' backlog, and besides an editor that reads on a thread of
+// its own, which queues keys faster than it handles them: handling a long
+// queue at once, it answers each key (Qt: with text input updates) faster
+// than KWin reads its answers, fills its socket and loses its connection.
+// Where its process runs here, keys wait for it to rest once it is that
+// many keys behind.
+class KWinPacer final : public KeyPacer {
+public:
+    KWinPacer(std::optional<ClientBacklog> backlog_, long editorPid_)
+        : backlog(std::move(backlog_))
+        , editorPid(editorPid_)
+    {
+    }
+
+    Verdict ready(std::size_t keys, const StopProbe &stop) override
+    {
+        if (const Verdict verdict = backlog.ready(keys, stop); verdict != Verdict::Go)
+            return verdict;
+        if (editorPid == 0 || keysAheadOfEditor < KeysAheadOfEditor)
+            return Verdict::Go;
+        switch (waitUntilAtRest(editorPid, RestProbe, RestPatience, stop)) {
+        case RestWait::AtRest: break;
+        case RestWait::Stopped: return Verdict::Stopped;
+        case RestWait::Gone:
+        case RestWait::OutOfPatience: editorPid = 0; break; // not waited for again
+        }
+        keysAheadOfEditor = 0;
+        return Verdict::Go;
+    }
+    void sent(std::size_t keys) override { keysAheadOfEditor += keys; }
+    bool watchesWindow() const override { return backlog.watchesWindow(); }
+
+private:
+    BacklogPacer backlog;
+    long editorPid = 0;
+    std::size_t keysAheadOfEditor = 0; // sent since it was last seen at rest
 };
 
 xkb_keysym_t keysymOf(const KeyInput &input)
@@ -143,26 +175,23 @@ public:
         return {};
     }
 
-    QString cannotType(const QString &text) override
+    QString cannotType(const KeyInputs &keys) override
     {
         if (input->version() >= FakeInput::KeysymVersion)
             return {};
         userLayout = kwinLayout = currentLayout();
         if (!readKeys())
             return QStringLiteral("KWin sent no keymap that can be read");
-        const std::vector<char32_t> missing = keys->plan(text, userLayout).missing;
+        const std::vector<char32_t> missing = layoutKeys->plan(keys, userLayout).missing;
         return missing.empty() ? QString() : missingCharactersText(missing);
     }
 
-    StepOutcome beginTyping(const QString &text) override
+    StepOutcome strokesFor(const KeyInputs &keys) override
     {
         strokes.clear();
         if (input->version() >= FakeInput::KeysymVersion) {
-            for (qsizetype position = 0; position < text.size();) {
-                const KeyInput key = keyInputAt(text, position);
-                strokes.push_back({ {}, keysymOf(key), key.end });
-                position = key.end;
-            }
+            for (const KeyInput &key : keys)
+                strokes.push_back({ {}, keysymOf(key) });
         } else {
             // The lock keys and the layout may have changed since the text
             // was looked at.
@@ -171,53 +200,24 @@ public:
             userLayout = kwinLayout = currentLayout();
             if (!readKeys())
                 return NoKeymap;
-            const KeyPlan plan = keys->plan(text, userLayout);
+            const LayoutPlan plan = layoutKeys->plan(keys, userLayout);
             if (!plan.missing.empty())
                 return { StepError::Untypeable, missingCharactersText(plan.missing) };
             for (const KeyChord &chord : plan.chords)
-                strokes.push_back({ chord, XKB_KEY_NoSymbol, chord.textEnd });
+                strokes.push_back({ chord, XKB_KEY_NoSymbol });
         }
-        pacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()));
+        keyPacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), input->fd()), targetPid);
         return {};
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
-    {
-        stopProbe = stop;
-        const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
-        const std::size_t end = std::min(next + batch, strokes.size());
-        switch (pacer->beforeSending(end - next, stop)) {
-        case KeyPacer::Outcome::Go: break;
-        case KeyPacer::Outcome::Stopped: return { begin, true, {} };
-        case KeyPacer::Outcome::Stalled: return { begin, false, StepError::Stalled };
-        }
-        return { strokes[end - 1].textEnd, false, {} };
-    }
+    KeyPacer &pacer() override { return *keyPacer; }
 
-    StepOutcome sendBatch(const TextBatch &batch) override
+    // Returns once KWin has read the keys: the editor's answers to them are
+    // then in view of the pacer.
+    StepOutcome send(KeyRange range) override
     {
-        std::size_t sentInStep = 0;
-        for (; next < strokes.size() && strokes[next].textEnd <= batch.end(); ++next) {
-            if (sentInStep == KeysPerPacedStep && pacer->watchesBacklog()) {
-                // KWin has read the keys so far once the round trip is
-                // back; the editor's answers to them are then in view.
-                if (!input->roundtrip())
-                    return ConnectionLost;
-                switch (pacer->beforeSending(KeysPerPacedStep, stopProbe)) {
-                case KeyPacer::Outcome::Go: break;
-                case KeyPacer::Outcome::Stopped: return StepOutcome::stoppedAfter(strokes[next - 1].textEnd);
-                case KeyPacer::Outcome::Stalled: return StepError::Stalled;
-                }
-                sentInStep = 0;
-                if (keysAheadOfEditor >= KeysAheadOfEditor) {
-                    if (const std::optional<StepOutcome> stopped = waitForEditorAtRest(strokes[next - 1].textEnd))
-                        return *stopped;
-                    keysAheadOfEditor = 0;
-                }
-            }
-            ++keysAheadOfEditor;
-            ++sentInStep;
-            const Stroke &stroke = strokes[next];
+        for (std::size_t key = range.begin; key < range.end; ++key) {
+            const KeyStroke &stroke = strokes[key];
             if (stroke.keysym != XKB_KEY_NoSymbol) {
                 input->keysym(stroke.keysym, true);
                 input->keysym(stroke.keysym, false);
@@ -231,7 +231,7 @@ public:
                     return { StepError::Desktop, failed };
                 kwinLayout = stroke.chord.layout;
             }
-            input->chord(stroke.chord, *keys);
+            input->chord(stroke.chord, *layoutKeys);
         }
         return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
@@ -266,7 +266,7 @@ private:
         std::uint32_t code = chord.key == PasteChord::Key::V ? VCode : InsertCode;
         if (!bySymbol && chord.key == PasteChord::Key::V && input->roundtrip() && readKeys()) {
             const std::uint32_t layout = currentLayout();
-            const KeyPlan plan = keys->plan(u"v", layout);
+            const LayoutPlan plan = layoutKeys->plan(keyInputsOf(u"v"), layout);
             if (plan.missing.empty() && plan.chords.size() == 1 && plan.chords[0].layout == layout
                 && !plan.chords[0].level3)
                 code = plan.chords[0].keycode;
@@ -291,25 +291,6 @@ private:
         return input->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
-    // Waits until an editor that reads on a thread of its own has handled
-    // the keys it was sent, where its process runs here. Such an editor
-    // queues keys faster than it handles them; handling a long queue at
-    // once, it answers each key (Qt: with text input updates) faster than
-    // KWin reads its answers, fills its socket and loses its connection.
-    // Stopped when the user asks to stop while it waits.
-    std::optional<StepOutcome> waitForEditorAtRest(qsizetype sentEnd)
-    {
-        if (targetPid == 0)
-            return std::nullopt;
-        switch (waitUntilAtRest(targetPid, RestProbe, RestPatience, stopProbe)) {
-        case RestWait::AtRest: break;
-        case RestWait::Stopped: return StepOutcome::stoppedAfter(sentEnd);
-        case RestWait::Gone:
-        case RestWait::OutOfPatience: targetPid = 0; break;
-        }
-        return std::nullopt;
-    }
-
     // The window as the last listing had it; a window never listed has no
     // id and no process.
     ScriptWindow listedWindow(WindowId window) const
@@ -328,11 +309,12 @@ private:
     // The keys of KWin's keymap, read anew when the lock keys changed.
     bool readKeys()
     {
-        if (!keys || keysLocks.capsLock != input->locks().capsLock || keysLocks.numLock != input->locks().numLock) {
+        if (!layoutKeys || keysLocks.capsLock != input->locks().capsLock
+            || keysLocks.numLock != input->locks().numLock) {
             keysLocks = input->locks();
-            keys = LayoutKeys::fromKeymap(input->keymap(), keysLocks);
+            layoutKeys = LayoutKeys::fromKeymap(input->keymap(), keysLocks);
         }
-        return keys.has_value();
+        return layoutKeys.has_value();
     }
 
     std::unique_ptr<FakeInput> input;
@@ -340,15 +322,12 @@ private:
     const OwnProgram &own;
     std::vector<ScriptWindow> listed; // WindowId n is listed[n - 1]
     long targetPid = 0; // the process typed into, when it runs here and reads on a thread
-    std::size_t keysAheadOfEditor = 0; // sent since it was last seen at rest
-    std::optional<LayoutKeys> keys;
+    std::optional<LayoutKeys> layoutKeys;
     LockKeys keysLocks;
     std::uint32_t userLayout = 0;
     std::uint32_t kwinLayout = 0;
-    std::vector<Stroke> strokes;
-    std::size_t next = 0;
-    std::optional<KeyPacer> pacer;
-    StopProbe stopProbe = [] { return false; }; // the delivery's, from its latest batch
+    std::vector<KeyStroke> strokes; // one a key input
+    std::optional<KWinPacer> keyPacer;
     SelectionKeeper &keeper;
 };
 

@@ -15,12 +15,6 @@
 
 namespace Tavix::Kde {
 
-// Keys sent between two looks at how far KWin's clients are behind. KWin
-// reads each client a few kilobytes at a time, and a Qt editor answers
-// every key with several text input requests of its own, some holding the
-// whole line: the keys that go out while the editor's socket is looked at
-// least often must leave room for those answers.
-constexpr std::size_t KeysPerPacedStep = 64;
 // Keys an editor may have yet to handle before typing waits for it to
 // rest: its answers to that many fit in its socket.
 constexpr std::size_t KeysAheadOfEditor = 192;

@@ -146,9 +146,9 @@ std::uint32_t LayoutKeys::layoutCount() const { return std::uint32_t(tables->lay
 std::uint32_t LayoutKeys::shiftKeycode() const { return tables->shiftKeycode; }
 std::uint32_t LayoutKeys::level3Keycode() const { return tables->level3Keycode; }
 
-KeyPlan LayoutKeys::plan(QStringView text, std::uint32_t current) const
+LayoutPlan LayoutKeys::plan(const KeyInputs &inputs, std::uint32_t current) const
 {
-    KeyPlan plan;
+    LayoutPlan plan;
     const auto &layouts = tables->layouts;
     std::uint32_t previous = current;
     const auto keyOn = [&](std::uint32_t layout, char32_t character) -> const Key * {
@@ -157,8 +157,7 @@ KeyPlan LayoutKeys::plan(QStringView text, std::uint32_t current) const
         const auto found = layouts[layout].find(character);
         return found == layouts[layout].end() ? nullptr : &found->second;
     };
-    for (qsizetype position = 0; position < text.size();) {
-        const KeyInput input = keyInputAt(text, position);
+    for (const KeyInput &input : inputs) {
         const char32_t character = input.kind == KeyInput::Kind::Enter ? U'\r'
             : input.kind == KeyInput::Kind::Tab                        ? U'\t'
                                                                        : input.character;
@@ -177,7 +176,6 @@ KeyPlan LayoutKeys::plan(QStringView text, std::uint32_t current) const
             plan.chords.push_back({ *chosen, key->keycode, key->shift, key->level3, input.end });
             previous = *chosen;
         }
-        position = input.end;
     }
     return plan;
 }

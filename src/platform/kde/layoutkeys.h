@@ -6,6 +6,8 @@
 // the key needs, CapsLock and NumLock taken as they are. A character that
 // no configured layout has cannot be typed this way at all.
 
+#include "platform/shared/keyinput.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -31,7 +33,7 @@ struct KeyChord {
     bool operator==(const KeyChord &) const = default;
 };
 
-struct KeyPlan {
+struct LayoutPlan {
     std::vector<KeyChord> chords;
     // The characters no configured layout types, each once, in the order
     // they first come in the text; empty when every one can be typed.
@@ -50,7 +52,7 @@ public:
     // Keys for the whole text, starting on layout current: a character
     // stays on the layout of the key before it where that has it, then on
     // current, then on the first other layout that has it.
-    KeyPlan plan(QStringView text, std::uint32_t current) const;
+    LayoutPlan plan(const KeyInputs &inputs, std::uint32_t current) const;
 
     // The keys held for Shift and the third level; 0 where the keymap has
     // none.

@@ -41,9 +41,11 @@ public:
     // write to it fails. Nothing when the kernel did not answer.
     std::optional<double> fullest() const;
 
-    // Far enough behind to wait: this full, there is still room for a
-    // batch of keys on top.
-    static constexpr double HighWater = 0.4;
+    // Far enough behind to wait. Keys go out in steps of 64, a few percent
+    // of a socket each, and the pacer is asked before every step: this
+    // full, there is still room for one on top, and for what else the
+    // compositor sends the client meanwhile.
+    static constexpr double HighWater = 0.8;
 
 private:
     ClientBacklog(QByteArray path, unsigned long ownInode);

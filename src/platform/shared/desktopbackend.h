@@ -1,15 +1,18 @@
 #pragma once
 // What a desktop's backend implements. Everything else about a delivery is
 // the same on every desktop and lives in DesktopDelivery: the text rules
-// (keyinput.h), the choice of a window by its title (titlematch.h), the
-// batches, progress, Stop, the focus checks and the result.
+// (keyinput.h: the text becomes key inputs once, there), the choice of a
+// window by its title (titlematch.h), the cursor into the key inputs, the
+// batches and when to pace them, progress, Stop, the focus checks and the
+// result.
 //
 // A backend lists windows, activates one, tells whether a window holds the
-// focus, and sends one batch at a time: a run of whole characters of the
-// text with their positions, never key codes, so that a backend may type a
-// batch itself or hand its text to another process that types it.
+// focus, plans the strokes that type the key inputs on its desktop, sends
+// those of a run of key inputs, and lends a pacer that tells when more may
+// go; or it lends its clipboard for the window's own paste.
 
 #include "platform/deliveryway.h"
+#include "platform/shared/keyinput.h"
 
 #include <QString>
 #include <QStringView>
@@ -70,18 +73,9 @@ struct StepOutcome {
         : StepOutcome(failure_.isEmpty() ? StepError::NoError : StepError::Desktop, failure_)
     {
     }
-    // Sending a batch only: the user asked to stop while the batch waited
-    // for the editor partway, and the text went out up to there.
-    static StepOutcome stoppedAfter(qsizetype end)
-    {
-        StepOutcome outcome;
-        outcome.stoppedAt = end;
-        return outcome;
-    }
 
     StepError error = StepError::NoError;
     QString failure;
-    std::optional<qsizetype> stoppedAt;
     bool ok() const { return error == StepError::NoError; }
 
     static QString wordsFor(StepError error)
@@ -103,22 +97,33 @@ struct WindowList {
     QString failure; // the desktop could not be asked
 };
 
-// The next batch as the backend's pacing allows it.
-struct BatchReady {
-    qsizetype end = 0; // the batch runs from where it was asked for to here
-    bool stopped = false; // the user asked to stop while it waited
-    StepOutcome outcome;
-};
-
-// A run of whole key inputs of the text: text is the slice, begin where it
-// starts in the whole text.
-struct TextBatch {
-    QStringView text;
-    qsizetype begin = 0;
-    qsizetype end() const { return begin + text.size(); }
+// A run of a delivery's key inputs, by index: from begin up to end.
+struct KeyRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t size() const { return end - begin; }
 };
 
 using StopProbe = std::function<bool()>;
+
+// Keeps keys in step with what the window reads. Each backend builds its
+// own from the shared parts: the compositor's socket backlog
+// (backlogpacer.h), a local process at rest (processactivity.h), the
+// window's answers to pings (X11).
+class KeyPacer {
+public:
+    enum class Verdict { Go, Stopped, Stalled };
+    virtual ~KeyPacer() = default;
+    // Waits until keys more may go out. Stopped when stop() says so while
+    // it waits; Stalled when the window has read nothing for long.
+    virtual Verdict ready(std::size_t keys, const StopProbe &stop) = 0;
+    // keys more went out, and the desktop has them.
+    virtual void sent(std::size_t keys) { Q_UNUSED(keys); }
+    // It sees how far the window is behind, so batches between two looks
+    // at the focus may be long; at a fixed pace they are short, so that
+    // Stop and the focus are looked at often.
+    virtual bool watchesWindow() const = 0;
+};
 
 // How far the target has read a text offered on the clipboard.
 struct PasteReading {
@@ -167,23 +172,32 @@ public:
     // The desktop's own way to stop (Escape held down on X11).
     virtual bool stopKeyHeld() { return false; }
 
-    // Empty when this desktop can type every character of the text (which
-    // holds only typeable key input); otherwise why not, naming what it
-    // cannot type. Asked before any window is touched.
-    virtual QString cannotType(const QString &text)
+    // Empty when this desktop can type every one of the key inputs;
+    // otherwise why not, naming what it cannot type. Asked before any
+    // window is touched.
+    virtual QString cannotType(const KeyInputs &keys)
     {
-        Q_UNUSED(text);
+        Q_UNUSED(keys);
         return {};
     }
-    // Once, after activation and before the first batch.
-    virtual StepOutcome beginTyping(const QString &text) = 0;
-    // Where the batch that starts at begin should end, once the target can
-    // take it: waits as the backend paces its keys; stop() ends the wait.
-    // The end is moved on to a whole key input when it falls inside one.
-    virtual BatchReady nextBatch(qsizetype begin, const StopProbe &stop) = 0;
-    // Sends the keys of one batch; returns once the desktop has them.
-    virtual StepOutcome sendBatch(const TextBatch &batch) = 0;
-    // After the last batch: returns once every key is handed over.
+    // Once, after activation and before the first key: plans the strokes
+    // that type the key inputs on this desktop (the backend's own key plan)
+    // and readies the keyboard; Untypeable when one has no key here.
+    virtual StepOutcome strokesFor(const KeyInputs &keys) = 0;
+    // Paces this delivery's keys; valid from strokesFor() on.
+    virtual KeyPacer &pacer() = 0;
+    // Where a batch that starts at begin and would end at end ends instead,
+    // when the backend must see the focus again before a key inside it (X11
+    // before it rebinds keys the window may still be reading).
+    virtual std::size_t batchEnd(std::size_t begin, std::size_t end)
+    {
+        Q_UNUSED(begin);
+        return end;
+    }
+    // Sends the strokes of the key inputs in range; returns once the
+    // desktop has them.
+    virtual StepOutcome send(KeyRange range) = 0;
+    // After the last key: returns once every key is handed over.
     virtual StepOutcome endTyping() { return {}; }
 
     // The clipboard, for a delivery by paste; null where this desktop

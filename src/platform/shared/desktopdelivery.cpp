@@ -55,44 +55,57 @@ const DesktopWindow *chooseWindow(
     return chosen < 0 ? nullptr : &windows[std::size_t(chosen)];
 }
 
-// Types the text in batches into the window, which holds the focus.
-DeliveryResult typeInBatches(DesktopSession &session, WindowId window, const QString &text, DeliveryMonitor &monitor)
+// Types the key inputs in batches into the window, which holds the focus.
+// Between two batches the focus is looked at; within one, the pacer is
+// asked before every step of keys, and each step is sent on its own.
+DeliveryResult typeKeys(
+    DesktopSession &session, WindowId window, const KeyInputs &keys, const TypingSteps &steps, DeliveryMonitor &monitor)
 {
     const StopProbe stop = [&] { return monitor.stopRequested() || session.stopKeyHeld(); };
-    const auto typingFailed
-        = [](const QString &why, qsizetype typed) { return failed(DeliveryError::TypingFailed, why, typed); };
-    const auto focusLost = [&](const QString &why, qsizetype typed) {
-        return stopFollows(stop) ? stoppedAt(typed) : typingFailed(why, typed);
+    const auto textAfter = [&](std::size_t count) { return textEndAfter(keys, count); };
+    const auto typingFailed = [&](const StepOutcome &why, std::size_t typed) {
+        return failed(DeliveryError::TypingFailed, why.failure, textAfter(typed));
     };
-    if (const StepOutcome begun = session.beginTyping(text); !begun.ok())
-        return typingFailed(begun.failure, 0);
-    qsizetype typed = 0; // arrived: sent, with the focus on the window after it
-    while (typed < text.size()) {
-        monitor.progressed(typed);
+    const auto focusLost = [&](const StepOutcome &why, std::size_t typed) {
+        return stopFollows(stop) ? stoppedAt(textAfter(typed)) : typingFailed(why, typed);
+    };
+    if (const StepOutcome planned = session.strokesFor(keys); !planned.ok())
+        return typingFailed(planned, 0);
+    KeyPacer &pacer = session.pacer();
+    std::size_t typed = 0; // arrived: sent, with the focus on the window after it
+    while (typed < keys.size()) {
+        monitor.progressed(textAfter(typed));
         if (stop())
-            return stoppedAt(typed);
-        const BatchReady ready = session.nextBatch(typed, stop);
-        if (ready.stopped)
-            return stoppedAt(typed);
-        if (!ready.outcome.ok())
-            return typingFailed(ready.outcome.failure, typed);
-        const qsizetype end = keyInputBoundary(text, std::clamp(ready.end, typed + 1, text.size()));
+            return stoppedAt(textAfter(typed));
+        const std::size_t wanted
+            = std::min(keys.size(), typed + std::max<std::size_t>(1, pacer.watchesWindow() ? steps.watchedBatch : steps.timedBatch));
+        const std::size_t end = std::clamp(session.batchEnd(typed, wanted), typed + 1, wanted);
+        for (std::size_t begin = typed; begin < end;) {
+            const std::size_t stepEnd = std::min(end, begin + std::max<std::size_t>(1, steps.step));
+            switch (pacer.ready(stepEnd - begin, stop)) {
+            case KeyPacer::Verdict::Go: break;
+            // What went out before the wait counts: the user saw it typed.
+            case KeyPacer::Verdict::Stopped: return stoppedAt(textAfter(begin));
+            case KeyPacer::Verdict::Stalled: return typingFailed(StepError::Stalled, typed);
+            }
+            // The focus as it is after the progress report and the wait.
+            if (begin == typed)
+                if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
+                    return focusLost(focus, typed);
+            if (const StepOutcome sent = session.send({ begin, stepEnd }); !sent.ok())
+                return typingFailed(sent, typed);
+            pacer.sent(stepEnd - begin);
+            begin = stepEnd;
+        }
         if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
-            return focusLost(focus.failure, typed);
-        const StepOutcome sent = session.sendBatch({ QStringView(text).sliced(typed, end - typed), typed });
-        if (!sent.ok())
-            return typingFailed(sent.failure, typed);
-        if (sent.stoppedAt)
-            return stoppedAt(std::clamp(*sent.stoppedAt, typed, end));
-        if (const StepOutcome focus = session.checkFocus(window); !focus.ok())
-            return focusLost(focus.failure, typed);
+            return focusLost(focus, typed);
         typed = end;
     }
     if (const StepOutcome ended = session.endTyping(); !ended.ok())
-        return typingFailed(ended.failure, typed);
-    monitor.progressed(typed);
+        return typingFailed(ended, typed);
+    monitor.progressed(textAfter(typed));
     DeliveryResult delivered;
-    delivered.typedCharacters = typed;
+    delivered.typedCharacters = textAfter(typed);
     return delivered;
 }
 
@@ -173,8 +186,9 @@ DeliveryResult pasteInto(DesktopSession &session, ClipboardPaste &clipboard, Win
 
 } // namespace
 
-DesktopDelivery::DesktopDelivery(std::unique_ptr<DesktopBackend> backend_)
+DesktopDelivery::DesktopDelivery(std::unique_ptr<DesktopBackend> backend_, TypingSteps steps_)
     : backend(std::move(backend_))
+    , steps(steps_)
 {
 }
 
@@ -184,6 +198,7 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
         return stoppedAt(0);
     if (const QString why = untypeableReason(text); !why.isEmpty())
         return failed(DeliveryError::TextRefused, why);
+    const KeyInputs keys = keyInputsOf(text);
 
     traceStep("delivery begins");
     const OpenedSession opened = backend->open();
@@ -220,7 +235,7 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
         return result;
     };
     if (way == DeliveryWay::Keys)
-        if (const QString why = session.cannotType(text); !why.isEmpty()) {
+        if (const QString why = session.cannotType(keys); !why.isEmpty()) {
             // Keys cannot carry this text here (KWin's fake input before 6.5
             // has no key for a character off the layouts); the window's own
             // paste can, whole. Refused only where there is no clipboard.
@@ -241,7 +256,7 @@ DeliveryResult DesktopDelivery::deliver(const QString &windowTitle, const QStrin
 
     if (clipboard)
         return told(pasteInto(session, *clipboard, window, text, chord, monitor));
-    return told(typeInBatches(session, window, text, monitor));
+    return told(typeKeys(session, window, keys, steps, monitor));
 }
 
 std::optional<WindowId> DesktopDelivery::lastTarget() const

@@ -13,12 +13,15 @@
 //    has read the whole offer; Stop and the focus are watched meanwhile,
 //    and the user's clipboard is back however it ends. A desktop with no
 //    clipboard of ours types instead;
-//  - the text goes in batches whose size the backend's pacing decides.
-//    Before each: progress, then Stop (or the desktop's stop key), then the
-//    focus check, since the progress report or the wait may have moved it.
-//    After each: the focus check again; a batch counts as arrived only when
-//    the focus was still on the window after it, since its keys may
-//    otherwise have gone elsewhere;
+//  - by keys: the text's key inputs go in batches, long where the backend's
+//    pacer sees how far the window is behind, short where it keeps a fixed
+//    pace. Before each: progress, then Stop (or the desktop's stop key),
+//    then the focus check, since the progress report or the pacer's wait
+//    may have moved it. Within one, the pacer is asked before every step
+//    of keys. After each: the focus check again; a batch counts as arrived
+//    only when the focus was still on the window after it, since its keys
+//    may otherwise have gone elsewhere. Stop while the pacer waits ends it
+//    after the keys already sent;
 //  - the result tells how much arrived; a text is never reported delivered
 //    unless it was typed whole. Stop during the last batch, once the whole
 //    text is typed, changes nothing: it arrived.
@@ -31,9 +34,19 @@
 
 namespace Tavix {
 
+// How many key inputs go between two looks at the focus, and between two
+// asks to the pacer. A look at the focus costs a round trip (a script run
+// on KWin); a step is what a window may get at once before its pacer is
+// asked again: within what its socket holds beside its answers to them.
+struct TypingSteps {
+    std::size_t watchedBatch = 512;
+    std::size_t timedBatch = 64;
+    std::size_t step = 64;
+};
+
 class DesktopDelivery : public KeyboardDelivery {
 public:
-    explicit DesktopDelivery(std::unique_ptr<DesktopBackend> backend);
+    explicit DesktopDelivery(std::unique_ptr<DesktopBackend> backend, TypingSteps steps = {});
 
     DeliveryResult deliver(const QString &windowTitle, const QString &text, DeliveryMonitor &monitor) override;
     // Titles of the offered windows, the most recently used first.
@@ -51,6 +64,7 @@ private:
     std::optional<WindowId> lastTarget() const;
 
     std::unique_ptr<DesktopBackend> backend;
+    const TypingSteps steps;
     // The window the last delivery went to: among windows that match a
     // title equally well, it is taken again.
     mutable std::mutex m_lastTargetMutex;

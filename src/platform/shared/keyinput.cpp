@@ -50,6 +50,15 @@ QString untypeableReason(QStringView text)
     return {};
 }
 
+KeyInputs keyInputsOf(QStringView text)
+{
+    KeyInputs keys;
+    keys.reserve(std::size_t(text.size()));
+    for (qsizetype position = 0; position < text.size(); position = keys.back().end)
+        keys.push_back(keyInputAt(text, position));
+    return keys;
+}
+
 qsizetype keyInputBoundary(QStringView text, qsizetype position)
 {
     // Only the second half of a CR LF pair or of a surrogate pair lies

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
+#include <vector>
 
 namespace Tavix {
 
@@ -27,6 +29,17 @@ KeyInput keyInputAt(QStringView text, qsizetype position);
 // naming the first character that cannot and its position, counted from 1
 // in the units that the program counts a text's characters in (UTF-16).
 QString untypeableReason(QStringView text);
+
+// A whole text as key input, in order: what a delivery types, decided here
+// once for every desktop. A backend plans and sends these, by their index.
+using KeyInputs = std::vector<KeyInput>;
+KeyInputs keyInputsOf(QStringView text);
+
+// Where in the text the first count key inputs end (UTF-16 units).
+inline qsizetype textEndAfter(const KeyInputs &keys, std::size_t count)
+{
+    return count == 0 ? 0 : keys[count - 1].end;
+}
 
 // The smallest key input boundary at or after position.
 qsizetype keyInputBoundary(QStringView text, qsizetype position);

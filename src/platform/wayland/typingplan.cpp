@@ -14,10 +14,9 @@ struct Character {
     qsizetype end = 0;
 };
 
-// The key input at position as one key symbol: none when it cannot be typed.
-Character characterAt(const QString &text, qsizetype position)
+// The key input as one key symbol: none when it cannot be typed.
+Character characterOf(const KeyInput &input)
 {
-    const KeyInput input = keyInputAt(text, position);
     switch (input.kind) {
     case KeyInput::Kind::Enter: return { XKB_KEY_Return, input.end };
     case KeyInput::Kind::Tab: return { XKB_KEY_Tab, input.end };
@@ -63,7 +62,7 @@ QByteArray keymapText(const std::map<xkb_keysym_t, std::uint32_t> &keys)
 
 } // namespace
 
-TypingPlan planTyping(const QString &text, int keysPerKeymap)
+TypingPlan planTyping(const KeyInputs &inputs, int keysPerKeymap)
 {
     TypingPlan plan;
     std::map<xkb_keysym_t, std::uint32_t> keys; // of the part being planned
@@ -78,8 +77,8 @@ TypingPlan planTyping(const QString &text, int keysPerKeymap)
     };
 
     qsizetype position = 0;
-    while (position < text.size()) {
-        const Character character = characterAt(text, position);
+    for (const KeyInput &input : inputs) {
+        const Character character = characterOf(input);
         if (character.keysym == XKB_KEY_NoSymbol)
             break;
         std::uint32_t keycode = 0;

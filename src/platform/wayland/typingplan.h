@@ -1,9 +1,11 @@
 #pragma once
-// Turns a text into keystrokes on keymaps made for it: every distinct
+// Turns key input into keystrokes, one each, on keymaps made for it: every distinct
 // character gets a key of its own whose only symbol is that character, so
 // the user's layout, CapsLock and held modifiers cannot change what arrives.
 // A text with more distinct characters than one keymap holds is typed in
 // parts, each with its own keymap.
+
+#include "platform/shared/keyinput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,14 +24,14 @@ constexpr std::uint32_t TabKeycode = FirstKeycode + 1;
 constexpr std::uint32_t ControlKeycode = FirstKeycode + 2;
 constexpr int CharacterKeysPerKeymap = int(LastKeycode - ControlKeycode);
 
-struct Keystroke {
+struct KeyStroke {
     std::uint32_t keycode = 0; // XKB keycode
     qsizetype textEnd = 0; // where in the text the character ends
 };
 
 struct KeymapPart {
     QByteArray keymap; // XKB text format, ready to upload
-    std::vector<Keystroke> strokes;
+    std::vector<KeyStroke> strokes;
 };
 
 struct TypingPlan {
@@ -40,6 +42,6 @@ struct TypingPlan {
 };
 
 // keysPerKeymap below CharacterKeysPerKeymap only for tests.
-TypingPlan planTyping(const QString &text, int keysPerKeymap = CharacterKeysPerKeymap);
+TypingPlan planTyping(const KeyInputs &inputs, int keysPerKeymap = CharacterKeysPerKeymap);
 
 } // namespace Tavix::Wayland

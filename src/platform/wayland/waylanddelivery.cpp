@@ -1,6 +1,6 @@
 #include "platform/wayland/waylanddelivery.h"
 
-#include "platform/shared/keypacer.h"
+#include "platform/shared/backlogpacer.h"
 #include "platform/shared/wayland/datacontrolpaste.h"
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
@@ -15,12 +15,6 @@ namespace Tavix::Wayland {
 
 namespace {
 
-// Keys between two round trips: the compositor has handled each batch
-// before the next is sent, so it never falls behind. Where the editor's
-// backlog is watched, a batch fills a fifth of its socket; at a fixed pace
-// batches are small, so that Stop and the focus are looked at often.
-constexpr std::size_t KeysPerWatchedBatch = 1024;
-constexpr std::size_t KeysPerTimedBatch = 64;
 // On a seat that had no keyboard, ours is the first: the focused window
 // asks for its keyboard only once it hears of it, and keys sent before
 // that are lost; when ours goes, the window drops its keyboard, and with it
@@ -76,46 +70,40 @@ public:
         return {};
     }
 
-    StepOutcome beginTyping(const QString &text) override
+    StepOutcome strokesFor(const KeyInputs &keys) override
     {
-        plan = planTyping(text);
-        if (plan.plannedUpTo < text.size())
+        plan = planTyping(keys);
+        if (plan.plannedUpTo < textEndAfter(keys, keys.size()))
             return { StepError::Untypeable, QStringLiteral("a character has no key symbol") };
-        pacer.emplace(ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
+        keyPacer.emplace(
+            ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
         firstKeyboard = !session->seatHasKeyboard;
         keyboard.emplace(session->keyboards, session->seat);
         if (firstKeyboard) {
             session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
             session->waitFor(ClientsBindKeyboard, [] { return false; });
         }
+        partIndex = 0;
+        partBegin = 0;
         return plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap) ? StepOutcome() : NoKeymap;
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &stop) override
-    {
-        const KeymapPart &part = plan.parts[partIndex];
-        const std::size_t batch = pacer->watchesBacklog() ? KeysPerWatchedBatch : KeysPerTimedBatch;
-        const std::size_t end = std::min(strokeIndex + batch, part.strokes.size());
-        if (const std::optional<BatchReady> held = pacer->holdBack(begin, end - strokeIndex, stop))
-            return *held;
-        if (strokeIndex == 0 && partIndex > 0 && !keyboard->useKeymap(part.keymap))
-            return { begin, false, NoKeymap };
-        return { part.strokes[end - 1].textEnd, false, {} };
-    }
+    KeyPacer &pacer() override { return *keyPacer; }
 
-    StepOutcome sendBatch(const TextBatch &batch) override
+    // One stroke a key input, each part on its own keymap; the compositor
+    // has handled each run before the next is sent, so it never falls
+    // behind.
+    StepOutcome send(KeyRange range) override
     {
-        while (partIndex < plan.parts.size()) {
-            const std::vector<Keystroke> &strokes = plan.parts[partIndex].strokes;
-            if (strokes[strokeIndex].textEnd > batch.end())
-                break;
-            keyboard->tap(strokes[strokeIndex].keycode);
-            if (++strokeIndex == strokes.size()) {
-                ++partIndex;
-                strokeIndex = 0;
+        for (std::size_t key = range.begin; key < range.end; ++key) {
+            while (key - partBegin >= plan.parts[partIndex].strokes.size()) {
+                partBegin += plan.parts[partIndex].strokes.size();
+                if (!keyboard->useKeymap(plan.parts[++partIndex].keymap))
+                    return NoKeymap;
             }
+            keyboard->tap(plan.parts[partIndex].strokes[key - partBegin].keycode);
         }
-        return {};
+        return session->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     StepOutcome endTyping() override
@@ -164,9 +152,9 @@ private:
     const OwnProgram &own;
     Toplevel *found = nullptr; // the window last looked for; closed ones stay listed
     TypingPlan plan;
-    std::size_t partIndex = 0;
-    std::size_t strokeIndex = 0;
-    std::optional<KeyPacer> pacer;
+    std::size_t partIndex = 0; // the part whose keymap is in use
+    std::size_t partBegin = 0; // the key input its first stroke types
+    std::optional<BacklogPacer> keyPacer;
     bool firstKeyboard = false;
     std::optional<VirtualKeyboard> keyboard;
     SelectionKeeper &keeper;

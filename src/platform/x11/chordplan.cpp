@@ -34,7 +34,7 @@ std::optional<KeyPlan> planChord(const PasteChord &chord, const KeymapModel &key
     if (chord.key == PasteChord::Key::Insert)
         plan = planInsert(keymap, activeGroup);
     else
-        plan = planKeys(QStringLiteral("v"), keymap, activeGroup);
+        plan = planKeys(keyInputsOf(u"v"), keymap, activeGroup);
     if (!plan || plan->plannedUpTo < 1)
         return std::nullopt;
     const unsigned held = (chord.control ? ControlBit : 0) | (chord.shift ? ShiftBit : 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <optional>
 #include <xkbcommon/xkbcommon.h>
 
 namespace Tavix::X11 {
@@ -97,9 +98,9 @@ struct SpareKey {
 // The spare keycode slots and what each currently carries.
 class SparePool {
 public:
-    // nextUse(keysym, position): where the text next needs keysym at or
-    // after position, or the text's length when never again.
-    SparePool(const KeymapModel &keymap, std::function<qsizetype(Keysym, qsizetype)> nextUse_)
+    // nextUse(keysym, at): the key input that next needs keysym at or
+    // after at, or the count of key inputs when none does again.
+    SparePool(const KeymapModel &keymap, std::function<std::size_t(Keysym, std::size_t)> nextUse_)
         : nextUse(std::move(nextUse_))
     {
         // Keycodes without symbols first: borrowed keys must be put back.
@@ -113,7 +114,7 @@ public:
     // The slot carrying keysym for use in the plan's last step, adding a
     // binding (and a new step when every slot is in use there); a keycode of
     // 0 when there are no spare keycodes at all.
-    SpareKey keyFor(Keysym keysym, qsizetype position, KeyPlan &plan)
+    SpareKey keyFor(Keysym keysym, std::size_t position, KeyPlan &plan)
     {
         if (entries.empty())
             return {};
@@ -145,17 +146,17 @@ private:
 
     // A free slot first, else the one whose character the text needs again
     // latest, among the slots the current step does not use.
-    Slot *latestNeededOutside(std::ptrdiff_t stepIndex, qsizetype position)
+    Slot *latestNeededOutside(std::ptrdiff_t stepIndex, std::size_t position)
     {
         Slot *best = nullptr;
-        qsizetype bestUse = -1;
+        std::optional<std::size_t> bestUse;
         for (Slot &slot : entries) {
             if (slot.lastStep == stepIndex)
                 continue;
             if (slot.keysym == 0)
                 return &slot;
-            const qsizetype use = nextUse(slot.keysym, position);
-            if (use > bestUse) {
+            const std::size_t use = nextUse(slot.keysym, position);
+            if (!bestUse || use > *bestUse) {
                 best = &slot;
                 bestUse = use;
             }
@@ -163,89 +164,58 @@ private:
         return best;
     }
 
-    std::function<qsizetype(Keysym, qsizetype)> nextUse;
+    std::function<std::size_t(Keysym, std::size_t)> nextUse;
     std::vector<Slot> entries;
 };
-
-// One character of the text: its code point (Enter as CR) and how many
-// UTF-16 units it takes.
-struct TextCharacter {
-    char32_t codePoint = 0;
-    qsizetype width = 1;
-};
-
-TextCharacter characterAt(QStringView text, qsizetype position)
-{
-    const KeyInput input = keyInputAt(text, position);
-    return { input.kind == KeyInput::Kind::Enter ? U'\r' : input.character, input.end - position };
-}
 
 } // namespace
 
 Keysym keysymForCharacter(char32_t character) { return xkb_utf32_to_keysym(character); }
 
-KeyPlan planKeys(const QString &text, const KeymapModel &keymap, int activeGroup)
+KeyPlan planKeys(std::span<const KeyInput> keys, const KeymapModel &keymap, int activeGroup)
 {
     const KeyIndex index(keymap, activeGroup);
     // Where each character the map lacks occurs, for choosing which spare
     // slot to give up.
-    QHash<Keysym, std::vector<qsizetype>> occurrences;
-    for (qsizetype position = 0; position < text.size();) {
-        const TextCharacter character = characterAt(text, position);
-        if (character.codePoint >= 0x20 && character.codePoint != 0x7f && !index.forCharacter(character.codePoint))
-            if (const Keysym keysym = keysymForCharacter(character.codePoint))
-                occurrences[keysym].push_back(position);
-        position += character.width;
-    }
-    const auto nextUse = [&](Keysym keysym, qsizetype position) {
+    QHash<Keysym, std::vector<std::size_t>> occurrences;
+    for (std::size_t at = 0; at < keys.size(); ++at)
+        if (keys[at].kind == KeyInput::Kind::Character && !index.forCharacter(keys[at].character))
+            if (const Keysym keysym = keysymForCharacter(keys[at].character))
+                occurrences[keysym].push_back(at);
+    const auto nextUse = [&](Keysym keysym, std::size_t at) {
         const auto found = occurrences.constFind(keysym);
         if (found == occurrences.constEnd())
-            return text.size();
-        const auto next = std::lower_bound(found->begin(), found->end(), position);
-        return next == found->end() ? text.size() : *next;
+            return keys.size();
+        const auto next = std::lower_bound(found->begin(), found->end(), at);
+        return next == found->end() ? keys.size() : *next;
     };
     SparePool pool(keymap, nextUse);
     KeyPlan plan;
     plan.steps.emplace_back();
 
-    qsizetype position = 0;
-    while (position < text.size()) {
-        const TextCharacter character = characterAt(text, position);
-        const char32_t cp = character.codePoint;
-        const qsizetype end = position + character.width;
-
+    for (std::size_t at = 0; at < keys.size(); ++at) {
         Keysym keysym = 0;
         const Choice *choice = nullptr;
-        if (cp == '\r' || cp == '\n') {
-            keysym = ReturnKeysym;
-            choice = index.forKeysym(keysym);
-        } else if (cp == '\t') {
-            keysym = TabKeysym;
-            choice = index.forKeysym(keysym);
-        } else if (cp < 0x20 || cp == 0x7f || QChar::isSurrogate(cp)) {
-            position = end; // not a typeable character
-            plan.plannedUpTo = end;
-            continue;
-        } else {
-            keysym = keysymForCharacter(cp);
-            choice = index.forCharacter(cp);
-            if (!keysym && !choice) {
-                position = end; // no symbol stands for it
-                plan.plannedUpTo = end;
-                continue;
-            }
+        switch (keys[at].kind) {
+        case KeyInput::Kind::Enter: keysym = ReturnKeysym; choice = index.forKeysym(keysym); break;
+        case KeyInput::Kind::Tab: keysym = TabKeysym; choice = index.forKeysym(keysym); break;
+        case KeyInput::Kind::Character:
+            keysym = keysymForCharacter(keys[at].character);
+            choice = index.forCharacter(keys[at].character);
+            break;
+        case KeyInput::Kind::Untypeable: break;
         }
-
+        if (!keysym && !choice)
+            break; // no symbol stands for it
         if (choice) {
-            plan.steps.back().strokes.push_back({ choice->keycode, choice->modifiers, choice->group, end });
+            plan.steps.back().strokes.push_back({ choice->keycode, choice->modifiers, choice->group, at + 1 });
         } else {
-            const SpareKey key = pool.keyFor(keysym, position, plan);
+            const SpareKey key = pool.keyFor(keysym, at, plan);
             if (key.keycode == 0)
                 break;
-            plan.steps.back().strokes.push_back({ key.keycode, key.modifiers, ActiveGroup, end });
+            plan.steps.back().strokes.push_back({ key.keycode, key.modifiers, ActiveGroup, at + 1 });
         }
-        position = end;
-        plan.plannedUpTo = end;
+        plan.plannedUpTo = at + 1;
     }
     return plan;
 }

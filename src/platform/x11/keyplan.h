@@ -1,10 +1,9 @@
 #pragma once
-// Turns a text into the key strokes that type it on a given keyboard map.
-// Pure: no display is needed, so every rule here is unit-tested.
+// Turns key input (keyinput.h) into the key strokes that type it on a
+// given keyboard map, one stroke a key input. Pure: no display is needed,
+// so every rule here is unit-tested.
 //
-// Rules: every character is typed as itself; CR, LF and a CR LF pair are each
-// one Enter (Return); Tab is the Tab key (keyinput.h). A text with other
-// control characters is refused before it is planned (they are skipped here).
+// Rules: every character is typed as itself, Enter as Return, Tab as Tab.
 // A character is taken from the active group when it has it (with the
 // modifiers of its level), else from another group that is locked for the
 // stroke. Characters the map lacks are bound to spare keycodes (those
@@ -14,9 +13,10 @@
 // character comes back latest is rebound, at a step boundary, so that the
 // keys using a slot are processed before it changes and rebindings are few.
 
+#include "platform/shared/keyinput.h"
 #include "platform/x11/keymapmodel.h"
 
-#include <QString>
+#include <span>
 #include <vector>
 
 namespace Tavix::X11 {
@@ -27,7 +27,7 @@ struct KeyStroke {
     int keycode = 0;
     unsigned modifiers = 0; // real modifiers held around the key
     int group = ActiveGroup; // group locked for the stroke, or the user's own
-    qsizetype textEnd = 0; // text position (UTF-16 units) reached once it is typed
+    std::size_t keyEnd = 0; // key inputs of the planned ones typed once it is
 
     friend bool operator==(const KeyStroke &, const KeyStroke &) = default;
 };
@@ -49,12 +49,12 @@ struct PlanStep {
 
 struct KeyPlan {
     std::vector<PlanStep> steps;
-    // How far the text is covered; short of its length only when a character
-    // needs a spare keycode and the map has none.
-    qsizetype plannedUpTo = 0;
+    // Key inputs covered; short of them all only when a character needs a
+    // spare keycode and the map has none.
+    std::size_t plannedUpTo = 0;
 };
 
-KeyPlan planKeys(const QString &text, const KeymapModel &keymap, int activeGroup);
+KeyPlan planKeys(std::span<const KeyInput> keys, const KeymapModel &keymap, int activeGroup);
 
 // The symbol used to bind a character to a spare keycode: its Latin-1 or
 // legacy keysym where one exists, else the Unicode keysym.

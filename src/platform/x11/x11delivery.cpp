@@ -30,7 +30,7 @@ namespace {
 // Layout changes one delivery follows before it gives up.
 constexpr int MaxReplans = 20;
 
-const QString ConnectionLost = QStringLiteral("connection to the display lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
 
 // An unmapped window of ours, for server timestamps.
 class HelperWindow {
@@ -126,7 +126,7 @@ public:
                 windowClass(*connection, window.window) });
         connection->takeError(); // a window may vanish while we look
         if (connection->lost())
-            list.failure = ConnectionLost;
+            list.failure = ConnectionLost.failure;
         return list;
     }
 
@@ -154,31 +154,33 @@ public:
 
     bool stopKeyHeld() override { return escapeDown(connection->display()); }
 
-    StepOutcome beginTyping(const QString &text_) override
+    StepOutcome strokesFor(const KeyInputs &keys_) override
     {
-        text = text_;
+        keys = &keys_;
         return planFrom(0);
     }
 
-    BatchReady nextBatch(qsizetype begin, const StopProbe &) override
+    // The target's answers to pings pace the keys, in the sender.
+    KeyPacer &pacer() override { return sendersPace; }
+
+    std::size_t batchEnd(std::size_t, std::size_t end) override
     {
-        // A layout switched by the user since the last batch: the rest is
-        // planned again on the new keyboard.
-        if (begin > planStart && sender->keyboardChangedByOthers()) {
-            if (++replans > MaxReplans)
-                return { begin, false, { StepError::Desktop, QStringLiteral("the keyboard layout changed") } };
-            if (const StepOutcome planned = planFrom(begin); !planned.ok())
-                return { begin, false, planned };
-        }
-        const qsizetype end = planStart + sender->batchEnd(plan, position);
-        if (end <= begin)
-            return { begin, false, { StepError::Untypeable, QStringLiteral("no spare keycode for a character") } };
-        return { end, false, {} };
+        return std::min(end, planStart + sender->nextRebinding(plan, position));
     }
 
-    StepOutcome sendBatch(const TextBatch &batch) override
+    StepOutcome send(KeyRange range) override
     {
-        return sender->sendBatch(plan, position, batch.end() - planStart);
+        // A layout switched by the user since the last run: the rest is
+        // planned again on the new keyboard.
+        if (range.begin > planStart && sender->keyboardChangedByOthers()) {
+            if (++replans > MaxReplans)
+                return { StepError::Desktop, QStringLiteral("the keyboard layout changed") };
+            if (const StepOutcome planned = planFrom(range.begin); !planned.ok())
+                return planned;
+        }
+        if (planStart + plan.plannedUpTo < range.end)
+            return { StepError::Untypeable, QStringLiteral("no spare keycode for a character") };
+        return sender->sendBatch(plan, position, range.end - planStart);
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -195,7 +197,7 @@ public:
 private:
     StepOutcome lostOr(StepError error, const QString &failure) const
     {
-        return connection->lost() ? StepOutcome(StepError::ConnectionLost, ConnectionLost) : StepOutcome(error, failure);
+        return connection->lost() ? ConnectionLost : StepOutcome(error, failure);
     }
 
     FocusCheck &focusOn(WindowId window)
@@ -232,8 +234,8 @@ private:
         return changed ? std::nullopt : std::move(map);
     }
 
-    // Plans the text from begin on the keyboard as it is now.
-    StepOutcome planFrom(qsizetype begin)
+    // Plans the key inputs from begin on the keyboard as it is now.
+    StepOutcome planFrom(std::size_t begin)
     {
         const bool first = !sender;
         sender.reset(); // puts back what the old plan changed
@@ -243,7 +245,7 @@ private:
         if (!keymap)
             return { StepError::Desktop, QStringLiteral("cannot read the keyboard map") };
         const KeyboardState state = readKeyboardState(connection->display());
-        plan = planKeysLendingWhereNeeded(text.mid(begin), *keymap, state.group);
+        plan = planKeysLendingWhereNeeded(std::span(*keys).subspan(begin), *keymap, state.group);
         planStart = begin;
         position = {};
         sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget), &guard);
@@ -254,7 +256,7 @@ private:
 
     // Keys are lent only where the spare keycodes alone would have to be
     // rebound during the text, and only those no other client has grabbed.
-    KeyPlan planKeysLendingWhereNeeded(const QString &rest, KeymapModel &map, int group)
+    KeyPlan planKeysLendingWhereNeeded(std::span<const KeyInput> rest, KeymapModel &map, int group)
     {
         std::vector<int> lendable;
         std::swap(lendable, map.borrowableKeycodes);
@@ -279,15 +281,23 @@ private:
     std::optional<HelperWindow> helper;
     std::optional<FocusCheck> focus;
     WindowId focusTarget = 0;
-    QString text;
+    const KeyInputs *keys = nullptr; // the delivery's, from strokesFor() on
     std::optional<KeymapModel> keymap;
     std::optional<KeymapModel> prefetched; // read while the focus moved
     int xkbEventBase = -1;
     KeyPlan plan;
-    qsizetype planStart = 0; // where in the text the plan begins
+    std::size_t planStart = 0; // the key input the plan begins with
     PlanPosition position;
     int replans = 0;
     std::unique_ptr<KeySender> sender;
+    // The sender waits for the target's answers to its pings after every
+    // run; at the pace of short batches, so that Stop and the focus are
+    // looked at often.
+    class : public KeyPacer {
+    public:
+        Verdict ready(std::size_t, const StopProbe &) override { return Verdict::Go; }
+        bool watchesWindow() const override { return false; }
+    } sendersPace;
 };
 
 } // namespace

@@ -14,10 +14,6 @@ namespace Tavix::X11 {
 
 namespace {
 
-// Keys sent between two checks that the focus is still in the target, the
-// progress report and the look at Stop: a few dozen milliseconds of typing.
-// Editors take long runs of keys faster than short ones.
-constexpr int BatchSize = 128;
 // How long a user gets to let go of Shift, Ctrl, Alt or Super.
 constexpr std::chrono::milliseconds ReleaseGrace(300);
 
@@ -309,28 +305,23 @@ bool KeySender::keyboardChangedByOthers()
     return !now || !typesAlike(keymap, *now, own) || !holdsOwnBindings(*now);
 }
 
-qsizetype KeySender::batchEnd(const KeyPlan &plan, const PlanPosition &from) const
+std::size_t KeySender::nextRebinding(const KeyPlan &plan, const PlanPosition &from) const
 {
     PlanPosition at = from;
     skipSentSteps(plan, at);
-    qsizetype end = plan.plannedUpTo;
-    for (int keys = 0; keys < BatchSize && at.step < plan.steps.size(); ++keys) {
-        if (keys > 0 && at.stroke == 0 && !plan.steps[at.step].bindings.empty())
-            break;
-        end = plan.steps[at.step].strokes[at.stroke].textEnd;
-        ++at.stroke;
-        skipSentSteps(plan, at);
-    }
-    return end;
+    for (std::size_t step = at.step + 1; step < plan.steps.size(); ++step)
+        if (!plan.steps[step].bindings.empty() && !plan.steps[step].strokes.empty())
+            return plan.steps[step].strokes.front().keyEnd - 1;
+    return plan.plannedUpTo;
 }
 
-StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end)
+StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, std::size_t end)
 {
     int keys = 0;
     for (skipSentSteps(plan, at); at.step < plan.steps.size(); skipSentSteps(plan, at)) {
         const PlanStep &step = plan.steps[at.step];
         const KeyStroke &stroke = step.strokes[at.stroke];
-        if (stroke.textEnd > end)
+        if (stroke.keyEnd > end)
             break;
         if (at.stroke == 0 && !step.bindings.empty()) {
             if (!bound.empty())

@@ -42,14 +42,14 @@ public:
 
     // Waits briefly for modifiers the user still holds, then releases them.
     void neutraliseHeldModifiers();
-    // The plan's text position where the batch that starts at `at` ends: a
-    // batch ends before a step that binds spare keys, so that the focus is
-    // checked before the wait for the keys being rebound.
-    qsizetype batchEnd(const KeyPlan &plan, const PlanPosition &at) const;
-    // Sends the strokes from `at` up to the plan's text position end,
+    // The plan's key input where the next step after `at` that rebinds
+    // spare keys begins (or its end): the focus is checked before the wait
+    // for the keys being rebound.
+    std::size_t nextRebinding(const KeyPlan &plan, const PlanPosition &at) const;
+    // Sends the strokes from `at` up to the plan's key input end,
     // binding spare keys as the steps ask; at the plan's end every modifier
     // and the group are let go.
-    StepOutcome sendBatch(const KeyPlan &plan, PlanPosition &at, qsizetype end);
+    StepOutcome sendBatch(const KeyPlan &plan, PlanPosition &at, std::size_t end);
     // Someone else changed the layout or the keyboard map since the last
     // look: the rest must be planned again on the new keyboard.
     bool keyboardChangedByOthers();

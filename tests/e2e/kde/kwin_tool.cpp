@@ -130,7 +130,7 @@ int typeText(const QString &text)
         = input && input->offered() ? LayoutKeys::fromKeymap(input->keymap(), input->locks()) : std::nullopt;
     if (!keys)
         return 1;
-    const KeyPlan plan = keys->plan(text, currentLayout());
+    const LayoutPlan plan = keys->plan(Tavix::keyInputsOf(text), currentLayout());
     if (!plan.missing.empty())
         return 1;
     for (const KeyChord &chord : plan.chords) {

@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(std::vector<KeyChord>, expected);
         const LayoutKeys keys = keysFor(layouts.constData(), { capsLock, false });
-        const KeyPlan plan = keys.plan(text, current);
+        const LayoutPlan plan = keys.plan(Tavix::keyInputsOf(text), current);
         QVERIFY(plan.missing.empty());
         QCOMPARE(plan.chords.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
@@ -124,16 +124,16 @@ private slots:
     // and nothing of such a text is planned as typeable.
     void charactersNoLayoutHasAreNamed()
     {
-        const KeyPlan plan = keysFor("us,ru").plan(QStringLiteral("Grüße, 中ü!"), 0);
+        const LayoutPlan plan = keysFor("us,ru").plan(Tavix::keyInputsOf(QStringLiteral("Grüße, 中ü!")), 0);
         QCOMPARE(plan.missing, (std::vector<char32_t> { U'ü', U'ß', U'中' }));
         const QString text = missingCharactersText(plan.missing);
         QVERIFY2(text.contains(QStringLiteral("ü (U+00FC), ß (U+00DF), 中 (U+4E2D)")), qPrintable(text));
-        QVERIFY(keysFor("de").plan(QStringLiteral("Grüße"), 0).missing.empty());
+        QVERIFY(keysFor("de").plan(Tavix::keyInputsOf(QStringLiteral("Grüße")), 0).missing.empty());
     }
 
     void characterBeyondTheBasicPlaneIsNamedWhole()
     {
-        const KeyPlan plan = keysFor("us").plan(QStringLiteral("a😀b"), 0);
+        const LayoutPlan plan = keysFor("us").plan(Tavix::keyInputsOf(QStringLiteral("a😀b")), 0);
         QCOMPARE(plan.missing, (std::vector<char32_t> { U'😀' }));
         QVERIFY(missingCharactersText(plan.missing).contains(QStringLiteral("😀 (U+1F600)")));
     }

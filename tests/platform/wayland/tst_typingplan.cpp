@@ -39,7 +39,7 @@ QString typedBy(const TypingPlan &plan)
         const Keymap keymap = compile(part.keymap);
         if (!keymap)
             return QStringLiteral("<keymap does not compile>");
-        for (const Keystroke &stroke : part.strokes) {
+        for (const KeyStroke &stroke : part.strokes) {
             if (stroke.keycode < xkb_keymap_min_keycode(keymap.get())
                 || stroke.keycode > xkb_keymap_max_keycode(keymap.get()))
                 return QStringLiteral("<keycode out of range>");
@@ -88,7 +88,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, arrives);
-        const TypingPlan plan = planTyping(text);
+        const TypingPlan plan = planTyping(Tavix::keyInputsOf(text));
         QCOMPARE(plan.plannedUpTo, text.size());
         QCOMPARE(plan.parts.size(), std::size_t(1));
         QCOMPARE(typedBy(plan), arrives);
@@ -97,9 +97,9 @@ private slots:
 
     void keycodesStayWhereEveryClientTakesThem()
     {
-        const TypingPlan plan = planTyping(distinctCharacters(U'\u4e00', 1000) + QStringLiteral("\r\t"));
+        const TypingPlan plan = planTyping(Tavix::keyInputsOf(distinctCharacters(U'\u4e00', 1000) + QStringLiteral("\r\t")));
         for (const KeymapPart &part : plan.parts)
-            for (const Keystroke &stroke : part.strokes) {
+            for (const KeyStroke &stroke : part.strokes) {
                 QVERIFY(stroke.keycode >= 9);
                 QVERIFY(stroke.keycode <= 255);
             }
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, keysPerKeymap);
         QFETCH(QList<int>, strokesPerPart);
-        const TypingPlan plan = planTyping(text, keysPerKeymap);
+        const TypingPlan plan = planTyping(Tavix::keyInputsOf(text), keysPerKeymap);
         QList<int> strokes;
         for (const KeymapPart &part : plan.parts)
             strokes.append(int(part.strokes.size()));
@@ -136,7 +136,7 @@ private slots:
 
     void defaultKeymapHolds244Characters()
     {
-        const TypingPlan plan = planTyping(distinctCharacters(U'\u4e00', 500));
+        const TypingPlan plan = planTyping(Tavix::keyInputsOf(distinctCharacters(U'\u4e00', 500)));
         QCOMPARE(plan.parts.size(), std::size_t(3));
         QCOMPARE(plan.parts[0].strokes.size(), std::size_t(244));
         QCOMPARE(plan.parts[1].strokes.size(), std::size_t(244));
@@ -146,7 +146,7 @@ private slots:
 
     void controlKeyActsAsControl()
     {
-        const Keymap keymap = compile(planTyping(QStringLiteral("s")).parts.front().keymap);
+        const Keymap keymap = compile(planTyping(Tavix::keyInputsOf(QStringLiteral("s"))).parts.front().keymap);
         QVERIFY(keymap);
         const std::unique_ptr<xkb_state, StateDeleter> state(xkb_state_new(keymap.get()));
         xkb_state_update_key(state.get(), ControlKeycode, XKB_KEY_DOWN);
@@ -165,7 +165,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(qsizetype, plannedUpTo);
-        const TypingPlan plan = planTyping(text);
+        const TypingPlan plan = planTyping(Tavix::keyInputsOf(text));
         QCOMPARE(plan.plannedUpTo, plannedUpTo);
         QCOMPARE(typedBy(plan), text.left(plannedUpTo));
     }

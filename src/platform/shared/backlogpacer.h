@@ -1,5 +1,5 @@
 #pragma once
-// Paces the keys of one delivery to what the editor reads.
+// Paces keys to what a Wayland compositor's clients read.
 //
 // The compositor's round trip tells only that it has passed our keys on;
 // an editor that falls further behind than its socket holds is
@@ -14,24 +14,18 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 namespace Tavix {
 
-class KeyPacer {
+class BacklogPacer final : public KeyPacer {
 public:
-    enum class Outcome { Go, Stopped, Stalled };
+    explicit BacklogPacer(std::optional<ClientBacklog> backlog);
 
-    explicit KeyPacer(std::optional<ClientBacklog> backlog);
-
-    // Waits until keys more may go out. Stopped when stopRequested() says
-    // so while waiting; Stalled when the editor reads nothing for a long time.
-    Outcome beforeSending(std::size_t keys, const std::function<bool()> &stopRequested);
-    // The same for a backend's next batch, which starts at begin: nothing
-    // when it may go, or the batch to answer with (stopped, or failed).
-    std::optional<BatchReady> holdBack(qsizetype begin, std::size_t keys, const StopProbe &stop);
-    bool watchesBacklog() const { return backlog.has_value(); }
+    // Waits until keys more may go out. Stopped when stop() says so while
+    // waiting; Stalled when the editor reads nothing for a long time.
+    Verdict ready(std::size_t keys, const StopProbe &stop) override;
+    bool watchesWindow() const override { return backlog.has_value(); }
 
     // Without a view of the backlog: keys sent at once, then keys a second.
     static constexpr double KeysAtOnce = 2000;

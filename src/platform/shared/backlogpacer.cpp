@@ -1,5 +1,8 @@
-#include "platform/shared/keypacer.h"
+#include "platform/shared/backlogpacer.h"
 
+#include "platform/shared/deliverytrace.h"
+
+#include <QString>
 #include <thread>
 
 namespace Tavix {
@@ -13,16 +16,16 @@ constexpr std::chrono::seconds StallPatience(10);
 
 } // namespace
 
-KeyPacer::KeyPacer(std::optional<ClientBacklog> backlog_)
+BacklogPacer::BacklogPacer(std::optional<ClientBacklog> backlog_)
     : backlog(std::move(backlog_))
 {
 }
 
-KeyPacer::Outcome KeyPacer::beforeSending(std::size_t keys, const std::function<bool()> &stopRequested)
+KeyPacer::Verdict BacklogPacer::ready(std::size_t keys, const StopProbe &stop)
 {
     if (!backlog) {
         waitForTime(keys);
-        return Outcome::Go;
+        return Verdict::Go;
     }
     auto deadline = std::chrono::steady_clock::now() + StallPatience;
     std::optional<double> before;
@@ -34,32 +37,24 @@ KeyPacer::Outcome KeyPacer::beforeSending(std::size_t keys, const std::function<
             start = std::chrono::steady_clock::now();
             sent = 0;
             waitForTime(keys);
-            return Outcome::Go;
+            return Verdict::Go;
         }
         if (*behind <= ClientBacklog::HighWater)
-            return Outcome::Go;
-        if (stopRequested())
-            return Outcome::Stopped;
+            return Verdict::Go;
+        if (!before && tracingDelivery())
+            traceStep(qPrintable(QStringLiteral("keys wait: a client's socket is %1% full").arg(*behind * 100, 0, 'f', 1)));
+        if (stop())
+            return Verdict::Stopped;
         if (before && *behind < *before) // reading, however slowly
             deadline = std::chrono::steady_clock::now() + StallPatience;
         else if (std::chrono::steady_clock::now() > deadline)
-            return Outcome::Stalled;
+            return Verdict::Stalled;
         before = behind;
         std::this_thread::sleep_for(BacklogPoll);
     }
 }
 
-std::optional<BatchReady> KeyPacer::holdBack(qsizetype begin, std::size_t keys, const StopProbe &stop)
-{
-    switch (beforeSending(keys, stop)) {
-    case Outcome::Go: return std::nullopt;
-    case Outcome::Stopped: return BatchReady { begin, true, {} };
-    case Outcome::Stalled: return BatchReady { begin, false, StepError::Stalled };
-    }
-    return std::nullopt;
-}
-
-void KeyPacer::waitForTime(std::size_t keys)
+void BacklogPacer::waitForTime(std::size_t keys)
 {
     sent += double(keys);
     const double due = (sent - KeysAtOnce) / KeysPerSecond;
