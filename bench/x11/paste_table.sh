@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# The 99 x 99 table (60,000 characters) by paste, per editor: the tool from
-# the click on Build until the editor has read the last character (and
-# until the user's clipboard is back), against the same text put on the
-# clipboard by another program (paste_probe serve) and pasted with the same
-# chord (Control+V) from the moment V goes down until the editor has read
-# it; and the tool by keys (the window kind set to keys in Tavix.mdb), from
-# the start of the click until the tool goes quiet. Prints the median of
-# BENCH_RUNS (3) runs and the ratio other program / tool (1.0: as fast as a
-# plain paste). Asserts nothing.
+# The 99 x 99 table (60,000 characters) by paste, per editor, every run
+# starting as the user would: the tool's window in front, the editor behind
+# it, the editor's text all selected.
+#   tool paste   the tool, from the click on Build coming up until the
+#                editor has read the last character (the tool's trace,
+#                TAVIX_DEBUG_DELIVERY=1), and until the user's clipboard is
+#                back;
+#   other paste  the same text put on the clipboard beforehand by another
+#                program (paste_probe activate), which then does what the
+#                user does to paste it: activates the editor, waits until
+#                the window manager has, and presses the same chord
+#                (Control+V); from its request to activate until the
+#                editor has read the last character: the editor's own
+#                limit, like for like;
+#   in front     the same chord into the editor already in front, from the
+#                moment V goes down (paste_probe serve): the editor's
+#                reading alone;
+#   tool keys    the tool typing it (the window kind set to keys in
+#                Tavix.mdb), from the click until the tool goes quiet.
+# Prints the median of BENCH_RUNS (5) runs, the ratio other paste / tool
+# paste (1.0: as fast as a plain paste) and keys / paste. Asserts nothing.
 #   paste_table.sh path/to/tavix path/to/paste_probe [editor...]   (gedit kate geany)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +30,9 @@ probe=$2
 shift 2
 editors=("$@")
 ((${#editors[@]})) || editors=(gedit kate geany)
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
+# Typing it takes far longer, and varies less.
+key_runs=${BENCH_KEY_RUNS:-3}
 export LC_ALL=C.UTF-8 E2E_QUIET_SECONDS=1
 
 e2e_require Xvfb openbox xdotool xprop xwininfo xdpyinfo dbus-daemon sqlite3 "${editors[@]}"
@@ -85,12 +99,10 @@ prepare_table() {
 }
 click_build() { tavix_click_on_tab 1740 2280 675 375; }
 
-# Both pastes are timed the same way, by paste_probe: from the input that
-# sets them off (the click on Build coming up; V going down) as the server
-# tells it to every client, to the editor's reading of the last character
-# (the tool writes when that was to its log: TAVIX_DEBUG_DELIVERY=1).
-# Prints the seconds to the last character read, and for the tool also
-# until the user's clipboard is back.
+# The tool's paste is timed by paste_probe from the click on Build coming
+# up, as the server tells it to every client, to the editor's reading of
+# the last character, which the tool writes to its log. Prints the seconds
+# to the last character read and until the user's clipboard is back.
 tool_paste_run() {
     local out click back read_end
     # Bash forgets a coproc's descriptors once it ends: ours is a copy.
@@ -105,7 +117,21 @@ tool_paste_run() {
     printf '%s %s\n' "$(seconds "$click" "$read_end")" "$(seconds "$click" "$back")"
 }
 
+# The other program's paste, from the tool's window in front as for the
+# tool's run (what the other program's copy starts from).
 other_paste_run() {
+    local out asked ended
+    e2e_activate "$TAVIX_WID"
+    coproc SERVE { "$probe" activate "$E2E_DIR/table.txt" "$EDITOR_WID"; }
+    exec {out}<&"${SERVE[0]}"
+    read -r _ <&"$out"
+    read -r asked ended <&"$out"
+    exec {out}<&-
+    seconds "$asked" "$ended"
+}
+
+# The same chord into the editor in front, from V going down.
+in_front_paste_run() {
     local out pressed ended
     coproc SERVE { "$probe" serve "$E2E_DIR/table.txt"; }
     exec {out}<&"${SERVE[0]}"
@@ -126,37 +152,42 @@ tool_keys_run() {
     seconds "$started" "$ended"
 }
 
-declare -A tool back other keys
+declare -A tool back other front keys
 for way in paste keys; do
     e2e_start_tavix "$E2E_DIR/$way/tavix"
     for editor in "${editors[@]}"; do
         start_editor "$editor" "$E2E_DIR/page.html"
         prepare_table
-        times=() backs=()
-        for ((i = 0; i < runs; i++)); do
-            if [[ $way == paste ]]; then
+        if [[ $way == paste ]]; then
+            # Taken in turns, so that a slower stretch of the machine's
+            # falls on every way alike.
+            times=() backs=() others=() fronts=()
+            for ((i = 0; i < runs; i++)); do
+                e2e_activate "$TAVIX_WID"
                 read -r read_time back_time < <(tool_paste_run)
                 times+=("$read_time")
                 backs+=("$back_time")
-            else
-                times+=("$(tool_keys_run)")
-            fi
-            clear_editor
-        done
-        if [[ $way == paste ]]; then
-            tool[$editor]=$(printf '%s\n' "${times[@]}" | median)
-            back[$editor]=$(printf '%s\n' "${backs[@]}" | median)
-            e2e_log "$editor (tool paste): ${times[*]} (clipboard back: ${backs[*]})"
-            times=()
-            for ((i = 0; i < runs; i++)); do
-                times+=("$(other_paste_run)")
+                clear_editor
+                others+=("$(other_paste_run)")
+                clear_editor
+                fronts+=("$(in_front_paste_run)")
                 clear_editor
             done
-            other[$editor]=$(printf '%s\n' "${times[@]}" | median)
+            tool[$editor]=$(printf '%s\n' "${times[@]}" | median)
+            back[$editor]=$(printf '%s\n' "${backs[@]}" | median)
+            other[$editor]=$(printf '%s\n' "${others[@]}" | median)
+            front[$editor]=$(printf '%s\n' "${fronts[@]}" | median)
+            e2e_log "$editor: tool paste ${times[*]} (clipboard back: ${backs[*]}); other paste ${others[*]}; in front ${fronts[*]}"
         else
+            times=()
+            for ((i = 0; i < key_runs; i++)); do
+                e2e_activate "$TAVIX_WID"
+                times+=("$(tool_keys_run)")
+                clear_editor
+            done
             keys[$editor]=$(printf '%s\n' "${times[@]}" | median)
+            e2e_log "$editor: tool keys ${times[*]}"
         fi
-        e2e_log "$editor ($way): ${times[*]}"
         # Its text is of no use: no question about saving it.
         kill -KILL "$EDITOR_PID" 2>/dev/null || true
         e2e_wait_for 10 "$editor to end" e2e_gone "$EDITOR_PID"
@@ -165,11 +196,12 @@ for way in paste keys; do
     e2e_wait_for 10 "the tool to quit" e2e_gone "$TAVIX_PID"
 done
 
-printf '\n99 x 99 table (%d bytes), median of %d runs, seconds from the input to the last character read\n' \
-    "$(stat -c %s "$E2E_DIR/table.txt")" "$runs"
-printf '%-10s %10s %12s %8s %12s %10s %12s\n' editor "tool paste" "other paste" ratio "user's back" "tool keys" "keys/paste"
+printf '\n99 x 99 table (%d bytes), median of %d runs (keys: %d), seconds until the editor has read the last character\n' \
+    "$(stat -c %s "$E2E_DIR/table.txt")" "$runs" "$key_runs"
+printf '%-8s %10s %11s %7s %9s %9s %10s %10s\n' editor "tool paste" "other paste" ratio "in front" "user's" "tool keys" keys/paste
 for editor in "${editors[@]}"; do
-    printf '%-10s %10s %12s %8s %12s %10s %12s\n' "$editor" "${tool[$editor]}" "${other[$editor]}" \
-        "$(awk -v o="${other[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.2f", o / t }')" "${back[$editor]}" \
-        "${keys[$editor]}" "$(awk -v k="${keys[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.1f", k / t }')"
+    printf '%-8s %10s %11s %7s %9s %9s %10s %10s\n' "$editor" "${tool[$editor]}" "${other[$editor]}" \
+        "$(awk -v o="${other[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.2f", o / t }')" "${front[$editor]}" \
+        "${back[$editor]}" "${keys[$editor]}" "$(awk -v k="${keys[$editor]}" -v t="${tool[$editor]}" 'BEGIN { printf "%.1f", k / t }')"
 done
+printf 'ratio: other paste / tool paste; in front: the chord into the editor already in front; user'"'"'s: the tool until the user'"'"'s clipboard is back\n'

@@ -6,7 +6,9 @@
 # settings on a fresh home, and every case is saved and compared byte for
 # byte. The user's clipboard (a text, then an image, set by wl-copy) must
 # be back byte for byte after each delivery; a 99 x 99 table and a
-# mebibyte-long tag go into kate whole.
+# mebibyte-long tag go into kate whole. Stop, clicked in the tool's window
+# while the table's paste into kate is under way, leaves the user's text,
+# then image, on the clipboard and nothing of the table, there or in kate.
 #   paste_sway.sh WAYLAND_DRIVER TAVIX
 set -euo pipefail
 source "$(dirname "$0")/sway_lib.sh"
@@ -103,6 +105,19 @@ printf 'the user\x27s own — text\n' >"$E2E_DIR/user.txt"
 convert -size 8x8 xc:red "$E2E_DIR/user.png"
 [[ $(id -u) == 0 ]] && chown nobody:nogroup "$E2E_DIR/user.txt" "$E2E_DIR/user.png"
 
+# The user copies the text or the image with wl-copy; clip_type and
+# clip_file say what the clipboard must hold from then on.
+user_copies() {
+    if [[ $1 == text ]]; then
+        as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
+        clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
+    else
+        as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
+        clip_type=image/png clip_file=$E2E_DIR/user.png
+    fi
+    e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
+}
+
 started=$SECONDS
 offers=$(offers_made)
 for editor in geany kate foot; do
@@ -111,14 +126,7 @@ for editor in geany kate foot; do
     kate) title=$kate_title file=$kate_file ;;
     foot) title="Tavix foot" file=$foot_file ;;
     esac
-    if [[ $editor == geany ]]; then
-        as_user sh -c "wl-copy <'$E2E_DIR/user.txt'"
-        clip_type="text/plain;charset=utf-8" clip_file=$E2E_DIR/user.txt
-    else
-        as_user sh -c "wl-copy -t image/png <'$E2E_DIR/user.png'"
-        clip_type=image/png clip_file=$E2E_DIR/user.png
-    fi
-    e2e_wait_for 10 "the user's clipboard" clipboard_is "$clip_type" "$clip_file"
+    if [[ $editor == geany ]]; then user_copies text; else user_copies image; fi
     focus_tool
     tavix_set_title "$title"
     press -k Escape # the completion list
@@ -170,4 +178,85 @@ for text in t99 mib; do
     driver ctrl s
     expect_bytes "$kate_file" "$E2E_DIR/$text.txt" "$text ($(wc -c <"$E2E_DIR/$text.txt") bytes) into kate"
 done
-echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back"
+
+# Stop in the tool's window while the 99 x 99 table's paste into kate is
+# under way. kate is held (SIGSTOP) from before the click on Build, so the
+# delivery offers the table, presses the chord and waits for kate's
+# reading when Stop is clicked (a reading that has begun ends within
+# milliseconds, long before a user could click). Then the user's
+# clipboard must be the user's again, byte for byte and in the user's
+# format alone; kate, let go, takes the chord it got meanwhile: from the
+# user's clipboard or from none, never the table.
+kate_pid=$(as_user swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == sys.argv[1] and node.get("pid"):
+        print(node["pid"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$kate_title")
+[[ -n "$kate_pid" ]] || e2e_fail "no pid for kate's window"
+# The Stop button: at the right end of the progress row, which shows over
+# the bottom of the tool's client area (6690 x 4080 twips).
+stop_x=$((TAVIX_CLIENT_X + 6690 / E2E_TWIPS_PER_PIXEL - 45))
+stop_y=$((TAVIX_CLIENT_Y + E2E_CLIENT_HEIGHT_TWIPS / E2E_TWIPS_PER_PIXEL - 20))
+formats_of() { tr ' ' '\n' <<<"$1" | grep . | sort | tr '\n' ' '; }
+formats_now() { formats_of "$(tail -n1 "$clip_log")"; }
+stop_area() { as_user grim -g "$((stop_x - 20)),$((stop_y - 8)) 40x16" -t ppm -; }
+# kate as the delivery left it, saved: MARK typed at its end once it runs
+# again comes after everything it was sent before.
+kate_saved_with_mark() {
+    focus_title "$(title_of kate)"
+    press "END"
+    driver ctrl s
+    e2e_wait_for 30 "kate to take its keys and save" eval '[[ "$(sed -z "s/\n\$//" "$kate_file")" == *END ]]'
+    sed -z 's/\n$//;s/END$//' "$kate_file"
+}
+for clip in text image; do
+    formats_before=$(tail -n1 "$clip_log")
+    user_copies "$clip"
+    e2e_wait_for 10 "the clipboard watch to see the user's copy" eval '[[ "$(tail -n1 "$clip_log")" != "$formats_before" ]]'
+    user_formats=$(tail -n1 "$clip_log")
+    focus_title "$(title_of kate)"
+    press -M ctrl a -m ctrl -k Delete
+    [[ -z "$(kate_saved_with_mark)" ]] || e2e_fail "kate kept text before the Stop case"
+    press -M ctrl a -m ctrl -k Delete
+    kate_title=$(title_of kate)
+    focus_tool
+    tavix_show_tab 0
+    tavix_set_title "$kate_title"
+    press -k Escape # the completion list
+    # The table builder's fields as tavix_build_table fills them.
+    tavix_show_tab 2
+    tavix_fill 99 tavix_click_on_tab 780 2040 855 285
+    tavix_fill 99 tavix_click_on_tab 780 2400 855 285
+    tavix_fill "" tavix_click_on_tab 780 2760 1695 285
+    # The tool's window as it looks while the delivery waits, kate in
+    # front: without the progress row.
+    focus_title "$kate_title"
+    e2e_wait_for 10 "kate in front" eval '[[ "$(focused_title)" == "$kate_title" ]]'
+    stop_area >"$E2E_DIR/stop-before.ppm"
+    ended=$(e2e_deliveries_ended)
+    chords=$(grep -c '^tavix: at [0-9.]* chord pressed$' "$E2E_DIR/processes.log" || true)
+    kill -STOP "$kate_pid"
+    tavix_click_on_tab 1740 2280 675 375 # Build
+    e2e_wait_for 20 "the chord pressed" eval '(( $(grep -c "^tavix: at [0-9.]* chord pressed\$" "$E2E_DIR/processes.log") > chords ))'
+    e2e_wait_for 20 "the progress row" eval '! stop_area | cmp -s - "$E2E_DIR/stop-before.ppm"'
+    e2e_click_pixel "$stop_x" "$stop_y"
+    e2e_wait_for 20 "the delivery to end" eval '(( $(e2e_deliveries_ended) > ended ))'
+    last=$(grep '^tavix: delivery \(done\|stopped\|failed\) after' "$E2E_DIR/processes.log" | tail -n1)
+    kill -CONT "$kate_pid"
+    [[ $last == "tavix: delivery stopped after"* ]] || e2e_fail "Stop during kate's paste: the delivery ended as: $last"
+    expect_clipboard "$clip_type" "$clip_file" "the clipboard ($clip) after Stop during the table's paste"
+    e2e_wait_for 10 "the clipboard offered in the user's formats alone ($user_formats), not as $(tail -n1 "$clip_log")" \
+        eval '[[ "$(formats_now)" == "$(formats_of "$user_formats")" ]]'
+    after=$(kate_saved_with_mark)
+    if [[ $clip == text ]]; then
+        [[ -z "$after" || "$after" == "$(cat "$E2E_DIR/user.txt")" ]] ||
+            e2e_fail "kate pasted after Stop $(wc -c <<<"$after") bytes, neither nothing nor the user's text: ${after:0:80}"
+    else
+        [[ -z "$after" ]] || e2e_fail "kate pasted after Stop, with an image on the clipboard: ${after:0:80}"
+    fi
+    e2e_log "ok: Stop during the table's paste into kate, the user's $clip on the clipboard"
+done
+echo "PASS: every text arrived whole by paste into geany and kate and by keys into foot; the clipboard came back, after Stop too"

@@ -11,6 +11,14 @@ namespace {
 
 // How long the owner of the user's selection gets to hand over all of it.
 constexpr std::chrono::milliseconds SavingWait(3000);
+// The two waits below are times, not states, because the protocol has no
+// state that tells one reading from another: a data-control source's send
+// event carries only a format and a pipe, neither the client that asked
+// nor the input (serial) its request answers. A round trip after the
+// chord does not part them either: a window's look at a new clipboard is
+// a receive it sends while handling the selection (or its keyboard enter),
+// and a busy window sends it after our round trip has come back as often
+// as before, to be followed by the paste's own receive.
 // A window may read the offer more than once after the chord: GTK looks
 // whether the new clipboard holds text as it changes, and that look may
 // come just after the chord. The paste is the last reading: once one ends,
