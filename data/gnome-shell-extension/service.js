@@ -1,18 +1,19 @@
 // The extension's D-Bus service, the same for every GNOME Shell version: a
 // small object on the session bus that lists windows, activates one, tells
-// which has the focus, and types text through the shell's own virtual
-// keyboard (typist.js), or offers it on the clipboard for the window's own
-// paste (paster.js). It is served on a bus connection of its own, which
-// owns our name and nothing else, and only to the session's own user
-// outside any sandbox. Written without imports or exports: each version's
-// loader hands in the modules and classes it needs, and the build makes
-// each file a module for the shells that load only modules.
+// which has the focus, and presses keys, given as key symbols, through the
+// shell's own virtual keyboard (typist.js), or offers a text on the
+// clipboard for the window's own paste (paster.js). It is served on a bus
+// connection of its own, which owns our name and nothing else, and only to
+// the session's own user outside any sandbox. Written without imports or
+// exports: each version's loader hands in the modules and classes it
+// needs, and the build makes each file a module for the shells that load
+// only modules.
 
 /* exported TavixService */
 
 var TAVIX_BUS_NAME = 'io.github.tavix.Shell';
 var TAVIX_OBJECT_PATH = '/io/github/tavix/Shell';
-var TAVIX_INTERFACE_VERSION = 2;
+var TAVIX_INTERFACE_VERSION = 3;
 var TAVIX_INTERFACE = `<node>
   <interface name="io.github.tavix.Shell1">
     <property name="Version" type="u" access="read"/>
@@ -26,9 +27,8 @@ var TAVIX_INTERFACE = `<node>
       <arg name="id" type="t" direction="in"/>
       <arg name="focused" type="b" direction="out"/>
     </method>
-    <method name="TypeText">
-      <arg name="text" type="s" direction="in"/>
-      <arg name="handed_over" type="u" direction="out"/>
+    <method name="TypeKeys">
+      <arg name="keysyms" type="au" direction="in"/>
     </method>
     <method name="RestoreKeyboard"/>
     <method name="OfferPaste">
@@ -147,10 +147,10 @@ var TavixService = class {
         });
     }
 
-    TypeTextAsync([text], invocation) {
+    TypeKeysAsync([keysyms], invocation) {
         this._answer(invocation, async () => {
-            await this._typist.type(text);
-            return new this._m.GLib.Variant('(u)', [text.length]);
+            await this._typist.type(keysyms);
+            return null;
         });
     }
 

@@ -20,6 +20,9 @@ var IDLE_RESTORE_MS = 3000;
 var KEYSYM_RETURN = 0xff0d;
 var KEYSYM_TAB = 0xff09;
 var KEYSYM_SPACE = 0x20;
+// Keys of their own in every layout of ours; any other key symbol goes on
+// a slot.
+var FIXED_KEYSYMS = [KEYSYM_RETURN, KEYSYM_TAB, KEYSYM_SPACE];
 // Keys that carry plain characters on every usual layout, so that no
 // shortcut of the desktop sits on them; each holds two characters.
 var SLOT_KEYS = [
@@ -82,9 +85,11 @@ var Typist = class {
         return next;
     }
 
-    type(text) {
+    // Presses the keys given as key symbols, in order; refuses them all,
+    // before a key goes, when one is not a key it can press.
+    type(keysyms) {
         this._cancelIdleRestore();
-        return this._serial(() => this._type(text)).finally(() => this._restoreWhenIdle());
+        return this._serial(() => this._type(keysyms)).finally(() => this._restoreWhenIdle());
     }
 
     // A caller that went away mid-delivery must not leave the user with
@@ -114,8 +119,8 @@ var Typist = class {
         });
     }
 
-    async _type(text) {
-        const strokes = planStrokes(text);
+    async _type(keysyms) {
+        const strokes = planStrokes(keysyms);
         let start = 0;
         while (start < strokes.length) {
             // As many strokes as the layout can hold; it changes only when
@@ -299,34 +304,25 @@ var Typist = class {
 };
 
 
-// The key symbol a character is sent as: Latin-1 has its own, everything
-// else the Unicode form, as the layout file names it.
-function keysymFor(codepoint) {
-    return codepoint < 0x100 ? codepoint : codepoint | UNICODE_KEYSYM;
+// Each key symbol as one stroke. A slot carries a character's key symbol
+// as the layout file names it, U and the code point, which XKB reads as the
+// code point itself below U+0100 and as the Unicode key symbol from there
+// on; a key symbol of no other kind has a key here.
+function planStrokes(keysyms) {
+    return keysyms.map((keysym, i) => {
+        const fixed = FIXED_KEYSYMS.includes(keysym);
+        if (!fixed && !isCharacterKeysym(keysym)) {
+            throw new Error(`key ${i + 1} of ${keysyms.length}, the key symbol 0x${keysym.toString(16)}, ` +
+                'has no key here: only Return, Tab and characters are typed');
+        }
+        return {keysym, fixed};
+    });
 }
 
-function keysymName(codepoint) {
-    return `U${codepoint.toString(16).toUpperCase().padStart(4, '0')}`;
-}
-
-// Each character of the text as one key stroke: LF is Enter, Tab is Tab,
-// space has its own key; other control characters are refused.
-function planStrokes(text) {
-    const strokes = [];
-    for (const ch of text) {
-        const cp = ch.codePointAt(0);
-        if (cp === 0x0a)
-            strokes.push({keysym: KEYSYM_RETURN, fixed: true});
-        else if (cp === 0x09)
-            strokes.push({keysym: KEYSYM_TAB, fixed: true});
-        else if (cp === 0x20)
-            strokes.push({keysym: KEYSYM_SPACE, fixed: true});
-        else if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0) || (cp >= 0xd800 && cp < 0xe000))
-            throw new Error(`U+${cp.toString(16).toUpperCase().padStart(4, '0')} cannot be typed`);
-        else
-            strokes.push({keysym: keysymFor(cp), fixed: false});
-    }
-    return strokes;
+function isCharacterKeysym(keysym) {
+    const codepoint = keysym & ~UNICODE_KEYSYM;
+    return keysym === codepoint ? (keysym > 0x20 && keysym < 0x7f) || (keysym >= 0xa0 && keysym < 0x100)
+        : codepoint >= 0x100 && codepoint <= 0x10ffff;
 }
 
 // An XKB symbols file that puts the slots' characters on the keys, two to
@@ -338,7 +334,7 @@ function symbolsFile(slots) {
     const chars = [];
     for (const [keysym, slot] of slots)
         chars[slot] = keysym;
-    const name = keysym => keysymName(keysym & ~UNICODE_KEYSYM);
+    const name = keysym => `U${(keysym & ~UNICODE_KEYSYM).toString(16).toUpperCase().padStart(4, '0')}`;
     const lines = [`xkb_symbols "basic" {`, `    name[Group1] = "Tavix";`,
         '    key <RTRN> { repeat = No, [ Return ] };', '    key <TAB> { repeat = No, [ Tab ] };',
         '    key <SPCE> { repeat = No, [ space ] };', '    key <LFSH> { [ Shift_L ] };',

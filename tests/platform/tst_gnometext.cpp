@@ -1,6 +1,6 @@
-// The text as the GNOME backend hands it to the shell: one LF for each
-// Enter, a run of key inputs cut nowhere else, and the keys of each window
-// kind's paste chord.
+// What the GNOME backend hands to the shell: the key symbols of a run of
+// key inputs, one each; a paste's text with one LF for each Enter; and the
+// keys of each window kind's paste chord.
 
 #include "platform/gnome/gnometext.h"
 
@@ -31,18 +31,21 @@ private slots:
         QCOMPARE(shellKeys(slice), keys);
     }
 
-    // The keys of a run, as the shared loop cuts it: whole characters, an
-    // Enter from CR LF whole.
+    // The key symbols of a run, as the shared loop cuts it: one a key
+    // input, an Enter from CR LF one Return, a character beyond Latin-1 by
+    // its Unicode key symbol (the name U1F600 in the extension's layout).
     void runs_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("begin");
         QTest::addColumn<int>("end");
-        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<quint32>>("keysyms");
 
-        QTest::newRow("after a CR LF") << QStringLiteral("ab\r\ncd") << 2 << 4 << QStringLiteral("\nc");
-        QTest::newRow("an emoji whole") << QStringLiteral("x😀y😀") << 1 << 3 << QStringLiteral("😀y");
-        QTest::newRow("nothing") << QStringLiteral("abc") << 1 << 1 << QString();
+        QTest::newRow("after a CR LF: Return, c")
+            << QStringLiteral("ab\r\ncd") << 2 << 4 << QList<quint32> { 0xff0d, 'c' };
+        QTest::newRow("Tab, Latin-1, an emoji whole")
+            << QStringLiteral("x\t\u00e9\U0001F600y") << 1 << 4 << QList<quint32> { 0xff09, 0xe9, 0x101f600 };
+        QTest::newRow("nothing") << QStringLiteral("abc") << 1 << 1 << QList<quint32> {};
     }
 
     void runs()
@@ -50,8 +53,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, begin);
         QFETCH(int, end);
-        QFETCH(QString, keys);
-        QCOMPARE(shellKeys(Tavix::keyInputsOf(text), { std::size_t(begin), std::size_t(end) }), keys);
+        QFETCH(QList<quint32>, keysyms);
+        const std::vector<quint32> got
+            = shellKeysyms(Tavix::keyInputsOf(text), { std::size_t(begin), std::size_t(end) });
+        QCOMPARE(QList<quint32>(got.begin(), got.end()), keysyms);
     }
 
     // Modifiers go down first; a wrong code presses another key entirely.

@@ -27,6 +27,9 @@ bool extensionAnswers()
 // The first version of the extension that delivers by paste; an older one
 // (the shell not restarted since an update) types instead.
 constexpr quint32 PasteVersion = 2;
+// The first that types keys handed over as key symbols; an older one may
+// still paste.
+constexpr quint32 KeysVersion = 3;
 
 // The clipboard as the extension lends it: it keeps the user's, offers the
 // text through a source of its own that sees the window read it, presses
@@ -137,6 +140,16 @@ public:
         return { StepError::NoFocus, QStringLiteral("the window lost the focus") };
     }
 
+    QString cannotType(const KeyInputs &) override
+    {
+        if (shell.version() >= KeysVersion)
+            return {};
+        if (!shell.lastError().isEmpty())
+            return shell.lastError();
+        return QStringLiteral("the GNOME Shell extension that runs is older than Tavix HTML and cannot type; log out "
+                              "and in again for GNOME Shell to start the new one");
+    }
+
     // The shell is the compositor: its clients' backlog tells how far the
     // editor is behind with the keys it was handed.
     StepOutcome strokesFor(const KeyInputs &whole) override
@@ -152,7 +165,7 @@ public:
     // Each call returns once the shell has handed the keys on.
     StepOutcome send(KeyRange range) override
     {
-        if (shell.typeBatch(shellKeys(*keys, range)))
+        if (shell.typeKeys(shellKeysyms(*keys, range)))
             return {};
         return { StepError::Desktop, shell.lastError() };
     }

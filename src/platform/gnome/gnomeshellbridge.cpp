@@ -15,6 +15,11 @@ const DBusTarget Shell { QStringLiteral("io.github.tavix.Shell"), QStringLiteral
 // not answered by then is not going to.
 constexpr int CallTimeoutMs = 30000;
 
+QVariant asArgument(const std::vector<quint32> &values)
+{
+    return QVariant::fromValue(QList<uint>(values.begin(), values.end()));
+}
+
 QDBusMessage call(const char *method, const QVariantList &arguments, QString &error)
 {
     DBusAnswer answer = callOnSessionBus(Shell, QLatin1String(method), arguments, CallTimeoutMs,
@@ -58,9 +63,9 @@ quint64 GnomeShellBridge::focusedWindow()
     return error.isEmpty() && !reply.arguments().isEmpty() ? reply.arguments().front().toULongLong() : 0;
 }
 
-bool GnomeShellBridge::typeBatch(const QString &text)
+bool GnomeShellBridge::typeKeys(const std::vector<quint32> &keysyms)
 {
-    call("TypeText", { text }, error);
+    call("TypeKeys", { asArgument(keysyms) }, error);
     return error.isEmpty();
 }
 
@@ -72,12 +77,14 @@ bool GnomeShellBridge::restoreKeyboard()
 
 quint32 GnomeShellBridge::version()
 {
-    const DBusAnswer answer = callOnSessionBus({ Shell.service, Shell.path, QStringLiteral("org.freedesktop.DBus.Properties") },
-        QStringLiteral("Get"), { Shell.interface, QStringLiteral("Version") }, CallTimeoutMs, {});
+    const DBusAnswer answer
+        = callOnSessionBus({ Shell.service, Shell.path, QStringLiteral("org.freedesktop.DBus.Properties") },
+            QStringLiteral("Get"), { Shell.interface, QStringLiteral("Version") }, CallTimeoutMs, {});
     if (!answer.ok() || answer.reply.arguments().isEmpty()) {
         error = answer.reply.errorMessage();
         return 0;
     }
+    error.clear();
     return answer.value().value<QDBusVariant>().variant().toUInt();
 }
 
@@ -91,10 +98,7 @@ std::optional<quint64> GnomeShellBridge::offerPaste(const QString &text, bool pr
 
 bool GnomeShellBridge::pressPasteChord(const std::vector<quint32> &keys)
 {
-    QList<uint> codes;
-    for (const quint32 key : keys)
-        codes.append(key);
-    call("PressPasteChord", { QVariant::fromValue(codes) }, error);
+    call("PressPasteChord", { asArgument(keys) }, error);
     return error.isEmpty();
 }
 

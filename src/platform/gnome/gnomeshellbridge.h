@@ -29,14 +29,14 @@ public:
     bool activate(quint64 windowId);
     // 0 when no window holds the focus or the extension does not answer.
     quint64 focusedWindow();
-    // Types text (LF for Enter, Tab, printable characters) into the focused
-    // window; returns once the shell has handed its keys on.
-    bool typeBatch(const QString &text);
+    // Presses these key symbols into the focused window, in order; returns
+    // once the shell has handed them on. Version 3 and later.
+    bool typeKeys(const std::vector<quint32> &keysyms);
     // Puts the user's keymap back once every key sent has been handed on.
     bool restoreKeyboard();
 
-    // What the extension offers: 2 and later deliver by paste; 0 when it
-    // does not answer.
+    // What the extension offers: 2 and later deliver by paste, 3 and later
+    // type keys; 0 when it does not answer.
     quint32 version();
     // Keeps the clipboard (or the primary selection) as it is and offers
     // text in its place; the size of the offer in bytes.

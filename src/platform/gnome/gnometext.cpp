@@ -2,25 +2,38 @@
 
 #include "platform/shared/keyinput.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tavix::Gnome {
 
-QString shellKeys(const KeyInputs &keys, KeyRange range)
+namespace {
+
+constexpr quint32 ReturnKeysym = 0xff0d, TabKeysym = 0xff09, UnicodeKeysym = 0x1000000;
+
+// None for a key input that has no key: the extension refuses it, naming it.
+quint32 keysymOf(const KeyInput &input)
 {
-    QString typed;
-    typed.reserve(qsizetype(range.size()));
-    for (std::size_t i = range.begin; i < range.end; ++i)
-        if (keys[i].kind == KeyInput::Kind::Enter)
-            typed += u'\n';
-        else
-            typed += QString::fromUcs4(&keys[i].character, 1);
-    return typed;
+    switch (input.kind) {
+    case KeyInput::Kind::Enter: return ReturnKeysym;
+    case KeyInput::Kind::Tab: return TabKeysym;
+    case KeyInput::Kind::Character: return input.character < 0x100 ? input.character : input.character | UnicodeKeysym;
+    case KeyInput::Kind::Untypeable: break;
+    }
+    return 0;
 }
 
-QString shellKeys(QStringView text)
+} // namespace
+
+std::vector<quint32> shellKeysyms(const KeyInputs &keys, KeyRange range)
 {
-    const KeyInputs keys = keyInputsOf(text);
-    return shellKeys(keys, { 0, keys.size() });
+    std::vector<quint32> keysyms;
+    keysyms.reserve(range.size());
+    for (std::size_t i = range.begin; i < range.end; ++i)
+        keysyms.push_back(keysymOf(keys[i]));
+    return keysyms;
 }
+
+QString shellKeys(QStringView text) { return text.toString().replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n'); }
 
 std::vector<quint32> chordKeys(const PasteChord &chord)
 {

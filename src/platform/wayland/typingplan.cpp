@@ -9,23 +9,6 @@ namespace Tavix::Wayland {
 
 namespace {
 
-struct Character {
-    xkb_keysym_t keysym = XKB_KEY_NoSymbol;
-    qsizetype end = 0;
-};
-
-// The key input as one key symbol: none when it cannot be typed.
-Character characterOf(const KeyInput &input)
-{
-    switch (input.kind) {
-    case KeyInput::Kind::Enter: return { XKB_KEY_Return, input.end };
-    case KeyInput::Kind::Tab: return { XKB_KEY_Tab, input.end };
-    case KeyInput::Kind::Character: return { xkb_utf32_to_keysym(input.character), input.end };
-    case KeyInput::Kind::Untypeable: break;
-    }
-    return { XKB_KEY_NoSymbol, input.end };
-}
-
 QByteArray keysymName(xkb_keysym_t keysym)
 {
     char name[64];
@@ -76,29 +59,25 @@ TypingPlan planTyping(const KeyInputs &inputs, int keysPerKeymap)
         keys.clear();
     };
 
-    qsizetype position = 0;
+    // A character's key in the part: the one it has, or a new one.
+    const auto keyFor = [&](xkb_keysym_t keysym) {
+        if (const auto known = keys.find(keysym); known != keys.end())
+            return known->second;
+        if (int(keys.size()) == keysPerKeymap)
+            closePart();
+        return keys.emplace(keysym, ControlKeycode + 1 + std::uint32_t(keys.size())).first->second;
+    };
+
     for (const KeyInput &input : inputs) {
-        const Character character = characterOf(input);
-        if (character.keysym == XKB_KEY_NoSymbol)
+        if (input.kind == KeyInput::Kind::Untypeable)
             break;
-        std::uint32_t keycode = 0;
-        if (character.keysym == XKB_KEY_Return) {
-            keycode = ReturnKeycode;
-        } else if (character.keysym == XKB_KEY_Tab) {
-            keycode = TabKeycode;
-        } else if (const auto known = keys.find(character.keysym); known != keys.end()) {
-            keycode = known->second;
-        } else {
-            if (int(keys.size()) == keysPerKeymap)
-                closePart();
-            keycode = ControlKeycode + 1 + std::uint32_t(keys.size());
-            keys.emplace(character.keysym, keycode);
-        }
-        part.strokes.push_back({ keycode, character.end });
-        position = character.end;
+        const std::uint32_t keycode = input.kind == KeyInput::Kind::Enter ? ReturnKeycode
+            : input.kind == KeyInput::Kind::Tab                           ? TabKeycode
+                                                : keyFor(xkb_utf32_to_keysym(input.character));
+        part.strokes.push_back({ keycode });
+        ++plan.planned;
     }
     closePart();
-    plan.plannedUpTo = position;
     return plan;
 }
 

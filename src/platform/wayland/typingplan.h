@@ -1,14 +1,14 @@
 #pragma once
-// Turns key input into keystrokes, one each, on keymaps made for it: every distinct
-// character gets a key of its own whose only symbol is that character, so
-// the user's layout, CapsLock and held modifiers cannot change what arrives.
-// A text with more distinct characters than one keymap holds is typed in
-// parts, each with its own keymap.
+// Turns key inputs into key strokes, one each, on keymaps made for them:
+// every distinct character gets a key of its own whose only symbol is that
+// character, so the user's layout, CapsLock and held modifiers cannot change
+// what arrives. Key inputs with more distinct characters than one keymap
+// holds are typed in parts, each with its own keymap.
 
 #include "platform/shared/keyinput.h"
 
 #include <QByteArray>
-#include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,21 +24,21 @@ constexpr std::uint32_t TabKeycode = FirstKeycode + 1;
 constexpr std::uint32_t ControlKeycode = FirstKeycode + 2;
 constexpr int CharacterKeysPerKeymap = int(LastKeycode - ControlKeycode);
 
+// The stroke that types one key input.
 struct KeyStroke {
     std::uint32_t keycode = 0; // XKB keycode
-    qsizetype textEnd = 0; // where in the text the character ends
 };
 
 struct KeymapPart {
     QByteArray keymap; // XKB text format, ready to upload
-    std::vector<KeyStroke> strokes;
+    std::vector<KeyStroke> strokes; // of the key inputs that follow the last part's
 };
 
 struct TypingPlan {
     std::vector<KeymapPart> parts;
-    // The text up to here can be typed; less than its size when a character
-    // has no key symbol (a control character other than CR, LF and Tab).
-    qsizetype plannedUpTo = 0;
+    // The key inputs planned, from the first on: all of them, unless one
+    // cannot be typed.
+    std::size_t planned = 0;
 };
 
 // keysPerKeymap below CharacterKeysPerKeymap only for tests.

@@ -55,7 +55,8 @@ public:
             zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
         if (session->waitFor(limit, [target] { return target->activated || target->closed; }) && target->activated)
             return {};
-        return session->lost() ? ConnectionLost : StepOutcome(StepError::NoFocus, QStringLiteral("the window did not become active"));
+        return session->lost() ? ConnectionLost
+                               : StepOutcome(StepError::NoFocus, QStringLiteral("the window did not become active"));
     }
 
     // The focus as the compositor has it once it has handled everything
@@ -73,16 +74,11 @@ public:
     StepOutcome strokesFor(const KeyInputs &keys) override
     {
         plan = planTyping(keys);
-        if (plan.plannedUpTo < textEndAfter(keys, keys.size()))
-            return { StepError::Untypeable, QStringLiteral("a character has no key symbol") };
+        if (plan.planned < keys.size())
+            return StepError::Untypeable;
         keyPacer.emplace(
             ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
-        firstKeyboard = !session->seatHasKeyboard;
-        keyboard.emplace(session->keyboards, session->seat);
-        if (firstKeyboard) {
-            session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
-            session->waitFor(ClientsBindKeyboard, [] { return false; });
-        }
+        openKeyboard();
         partIndex = 0;
         partBegin = 0;
         return plan.parts.empty() || keyboard->useKeymap(plan.parts.front().keymap) ? StepOutcome() : NoKeymap;
@@ -124,17 +120,21 @@ private:
     // the window may still be reading the paste when the chord is done.
     StepOutcome pressChord(const PasteChord &chord)
     {
-        if (!keyboard) {
-            firstKeyboard = !session->seatHasKeyboard;
-            keyboard.emplace(session->keyboards, session->seat);
-            if (firstKeyboard) {
-                session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
-                session->waitFor(ClientsBindKeyboard, [] { return false; });
-            }
-        }
+        if (!keyboard)
+            openKeyboard();
         if (!keyboard->pressChord(chord))
             return NoKeymap;
         return session->roundtrip() ? StepOutcome() : ConnectionLost;
+    }
+
+    void openKeyboard()
+    {
+        firstKeyboard = !session->seatHasKeyboard;
+        keyboard.emplace(session->keyboards, session->seat);
+        if (firstKeyboard) {
+            session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
+            session->waitFor(ClientsBindKeyboard, [] { return false; });
+        }
     }
 
     Toplevel *find(WindowId window)
@@ -161,11 +161,6 @@ private:
 };
 
 } // namespace
-
-WaylandBackend::WaylandBackend(OwnProgram own_)
-    : own(std::move(own_))
-{
-}
 
 OpenedSession WaylandBackend::open()
 {

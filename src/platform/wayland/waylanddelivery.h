@@ -12,7 +12,10 @@ namespace Tavix::Wayland {
 
 class WaylandBackend final : public DesktopBackend {
 public:
-    explicit WaylandBackend(OwnProgram own);
+    explicit WaylandBackend(OwnProgram own_)
+        : own(std::move(own_))
+    {
+    }
     OpenedSession open() override;
 
 private:

@@ -37,8 +37,7 @@ characters=$(wc -m <"$E2E_DIR/table25.txt")
 focus_tool
 keyboard_before=$(gnome_keyboard_state)
 
-gnome_call TypeText "'$SINK_TITLE'" >/dev/null
-gnome_call RestoreKeyboard >/dev/null
+gnome_type "$SINK_TITLE"
 # The completion list opens and closes as the title is typed; a key that
 # comes as the program closes it goes with it (Tab lost: Alt+P finds no
 # Paste on the tab "Tags", and nothing is delivered). A user sees the list
@@ -99,14 +98,46 @@ keyboard_us=$(gnome_keyboard_state)
 focus_tool
 case_missing_window "$E2E_DIR/h1.txt" "$TOOL_TITLE" "$SINK"
 
+# Nothing reached the editor before a key the extension types now: its
+# keys arrive in order, so once that one has, any sent before it has too.
+# Empties the sink.
+expect_nothing_typed() {
+    focus_title "$SINK_TITLE"
+    e2e_wait_for 10 "the editor focused" eval '[[ "$(focused_title)" == "$SINK_TITLE" ]]'
+    gnome_type '#'
+    e2e_wait_for 10 "the key typed after it" eval '[[ -s "$SINK" ]]'
+    [[ "$(cat "$SINK")" == '#' ]] || e2e_fail "$1: $(cat "$SINK")"
+    clear_sink
+}
+
 # A control character no key types: refused whole, nothing typed.
 printf 'before\aafter' >"$E2E_DIR/bell.txt"
 clear_sink
 output=$(driver deliver "$SINK_TITLE" --file "$E2E_DIR/bell.txt")
 expect_result "$output" '^error=5 typed=0 .*U\+0007' "a text with a bell is refused, naming it"
-sleep 0.3
-[[ ! -s "$SINK" ]] || e2e_fail "part of a refused text was typed: $(cat "$SINK")"
+expect_nothing_typed "part of a refused text was typed"
 e2e_log "ok: a text with a control character is refused before typing"
+
+# Nor does a noncharacter reach the shell, in the middle of the text or
+# beyond the first plane.
+printf 'before\uFDD0after' >"$E2E_DIR/noncharacter.txt"
+output=$(driver deliver "$SINK_TITLE" --file "$E2E_DIR/noncharacter.txt")
+expect_result "$output" '^error=5 typed=0 .*noncharacter U\+FDD0' "a text with U+FDD0 is refused, naming it"
+printf 'x\U0010FFFF' >"$E2E_DIR/noncharacter.txt"
+output=$(driver deliver "$SINK_TITLE" --file "$E2E_DIR/noncharacter.txt")
+expect_result "$output" '^error=5 typed=0 .*noncharacter U\+10FFFF' "a text with U+10FFFF is refused, naming it"
+expect_nothing_typed "part of a text with a noncharacter was typed"
+e2e_log "ok: a text with a noncharacter is refused before typing"
+
+# A key the typist cannot press (the one it watches the shell's queue
+# with) is refused with the whole call, naming it: not even the keys
+# before it go.
+if reply=$(gnome_call TypeKeys '@au [97, 65504]' 2>&1); then
+    e2e_fail "the extension took a key it has no key for: $reply"
+fi
+[[ $reply == *"key 2 of 2, the key symbol 0xffe0, has no key here"* ]] || e2e_fail "the refusal does not name the key: $reply"
+expect_nothing_typed "a key of a refused call was typed"
+e2e_log "ok: a key the extension cannot press is refused with the whole call"
 
 # The whole 99 x 99 table, every character compared.
 driver print --table 99x99 | tr '\r' '\n' >"$E2E_DIR/table.txt"
@@ -176,11 +207,10 @@ fi
 [[ $reply == *io.github.tavix.Shell.Error.Sandboxed*Flatpak* ]] || e2e_fail "the refusal does not say why: $reply"
 clear_sink
 gnome_call Activate "$(gnome_window_id "$SINK_TITLE")" >/dev/null
-if reply=$(sandboxed flatpak TypeText "'sandboxed'"); then
+if reply=$(sandboxed flatpak TypeKeys "$(gnome_keysyms sandboxed)"); then
     e2e_fail "a caller in a Flatpak sandbox may type: $reply"
 fi
-sleep 0.5
-[[ ! -s "$SINK" ]] || e2e_fail "a sandboxed caller's keys arrived: $(cat "$SINK")"
+expect_nothing_typed "a sandboxed caller's keys arrived"
 e2e_log "ok: a caller in a Flatpak sandbox is refused: $reply"
 deliver_and_check "H1 after a sandboxed caller was refused" '<h1></h1>' "$SINK_TITLE" --file "$E2E_DIR/h1.txt"
 

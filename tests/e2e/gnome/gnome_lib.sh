@@ -137,8 +137,16 @@ gnome_keys() {
     gnome_press "${chords[@]}"
 }
 gnome_type() {
-    gnome_call TypeText "'$1'" >/dev/null
+    gnome_call TypeKeys "$(gnome_keysyms "$1")" >/dev/null
     gnome_call RestoreKeyboard >/dev/null
+}
+# The text's keys as the extension takes them, key symbols in a GVariant:
+# Return for a line break, Tab, a character beyond Latin-1 by its Unicode
+# key symbol.
+gnome_keysyms() {
+    python3 -c 'import sys
+keys = {"\n": 0xff0d, "\t": 0xff09}
+print("@au [%s]" % ", ".join(str(keys.get(c, ord(c) if ord(c) < 0x100 else ord(c) | 0x1000000)) for c in sys.argv[1]))' "$1"
 }
 
 # The user's keyboard as the shell has it: the input source in use, the

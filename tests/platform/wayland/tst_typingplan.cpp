@@ -26,8 +26,8 @@ using Keymap = std::unique_ptr<xkb_keymap, KeymapDeleter>;
 Keymap compile(const QByteArray &text)
 {
     static const std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-    return Keymap(xkb_keymap_new_from_string(context.get(), text.constData(), XKB_KEYMAP_FORMAT_TEXT_V1,
-        XKB_KEYMAP_COMPILE_NO_FLAGS));
+    return Keymap(xkb_keymap_new_from_string(
+        context.get(), text.constData(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 // What a client makes of the keys: each key's one symbol as text, Return as
@@ -76,28 +76,28 @@ private slots:
         QTest::newRow("tag pair") << QStringLiteral("<h1></h1>") << QStringLiteral("<h1></h1>");
         QTest::newRow("shifted ASCII") << QStringLiteral("width=% +^~(){}[]\"'|\\")
                                        << QStringLiteral("width=% +^~(){}[]\"'|\\");
-        QTest::newRow("CR, LF and CR LF are one Return each")
-            << QStringLiteral("<html>\r\n<body>\r</body>\n</html>")
-            << QStringLiteral("<html>\r<body>\r</body>\r</html>");
+        QTest::newRow("CR, LF and CR LF are one Return each") << QStringLiteral("<html>\r\n<body>\r</body>\n</html>")
+                                                              << QStringLiteral("<html>\r<body>\r</body>\r</html>");
         QTest::newRow("tab") << QStringLiteral("\t<td>") << QStringLiteral("\t<td>");
-        QTest::newRow("unicode") << QStringLiteral("Café € — 中文 😀 ÿ ß Ж")
-                                 << QStringLiteral("Café € — 中文 😀 ÿ ß Ж");
+        QTest::newRow("unicode") << QStringLiteral("Café € — 中文 😀 ÿ ß Ж") << QStringLiteral("Café € — 中文 😀 ÿ ß Ж");
         QTest::newRow("upper and lower case on keys of their own") << QStringLiteral("aAbB") << QStringLiteral("aAbB");
     }
     void everyCharacterHasItsKey()
     {
         QFETCH(QString, text);
         QFETCH(QString, arrives);
-        const TypingPlan plan = planTyping(Tavix::keyInputsOf(text));
-        QCOMPARE(plan.plannedUpTo, text.size());
+        const Tavix::KeyInputs keys = Tavix::keyInputsOf(text);
+        const TypingPlan plan = planTyping(keys);
+        QCOMPARE(plan.planned, keys.size());
         QCOMPARE(plan.parts.size(), std::size_t(1));
+        QCOMPARE(plan.parts.front().strokes.size(), keys.size()); // one stroke a key input
         QCOMPARE(typedBy(plan), arrives);
-        QCOMPARE(plan.parts.front().strokes.back().textEnd, text.size());
     }
 
     void keycodesStayWhereEveryClientTakesThem()
     {
-        const TypingPlan plan = planTyping(Tavix::keyInputsOf(distinctCharacters(U'\u4e00', 1000) + QStringLiteral("\r\t")));
+        const TypingPlan plan
+            = planTyping(Tavix::keyInputsOf(distinctCharacters(U'\u4e00', 1000) + QStringLiteral("\r\t")));
         for (const KeymapPart &part : plan.parts)
             for (const KeyStroke &stroke : part.strokes) {
                 QVERIFY(stroke.keycode >= 9);
@@ -141,7 +141,6 @@ private slots:
         QCOMPARE(plan.parts[0].strokes.size(), std::size_t(244));
         QCOMPARE(plan.parts[1].strokes.size(), std::size_t(244));
         QCOMPARE(plan.parts[2].strokes.size(), std::size_t(12));
-        QCOMPARE(plan.parts[1].strokes.front().textEnd, 245);
     }
 
     void controlKeyActsAsControl()
@@ -156,18 +155,18 @@ private slots:
     void stopsBeforeACharacterWithoutKeySymbol_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qsizetype>("plannedUpTo");
-        QTest::newRow("control character") << QStringLiteral("ab\u0001cd") << qsizetype(2);
-        QTest::newRow("lone surrogate") << (QStringLiteral("ab") + QChar(0xd800) + QStringLiteral("cd")) << qsizetype(2);
-        QTest::newRow("empty text") << QString() << qsizetype(0);
+        QTest::addColumn<int>("planned");
+        QTest::newRow("control character") << QStringLiteral("ab\u0001cd") << 2;
+        QTest::newRow("lone surrogate") << (QStringLiteral("ab") + QChar(0xd800) + QStringLiteral("cd")) << 2;
+        QTest::newRow("empty text") << QString() << 0;
     }
     void stopsBeforeACharacterWithoutKeySymbol()
     {
         QFETCH(QString, text);
-        QFETCH(qsizetype, plannedUpTo);
+        QFETCH(int, planned);
         const TypingPlan plan = planTyping(Tavix::keyInputsOf(text));
-        QCOMPARE(plan.plannedUpTo, plannedUpTo);
-        QCOMPARE(typedBy(plan), text.left(plannedUpTo));
+        QCOMPARE(plan.planned, std::size_t(planned));
+        QCOMPARE(typedBy(plan), text.left(planned));
     }
 };
 
