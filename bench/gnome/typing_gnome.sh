@@ -53,11 +53,20 @@ python3 -c 'import sys; sys.stdout.write("é ß € — “quoted” ‘x’ ñ 
 [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$texts"
 
 now() { date +%s.%N; }
-# A file's text as a GVariant string, as gdbus takes it.
-gvariant_string() {
+# A file's text as the extension's key symbols, a GVariant array a line, in
+# runs that each fit in one argument of gdbus (as gnome_keysyms makes them).
+keysym_runs() {
     python3 -c 'import sys
+keys = {"\n": 0xff0d, "\t": 0xff09}
 text = open(sys.argv[1], encoding="utf-8").read()
-print("\x27" + text.replace("\\", "\\\\").replace("\x27", "\\\x27").replace("\n", "\\n").replace("\t", "\\t") + "\x27")' "$1"
+syms = [keys.get(c, ord(c) if ord(c) < 0x100 else ord(c) | 0x1000000) for c in text]
+for i in range(0, len(syms), 12000):
+    print("@au [%s]" % ", ".join(map(str, syms[i:i + 12000])))' "$1"
+}
+# Types the runs one call after the other, as fast as the shell takes them.
+probe_type() {
+    local run
+    while IFS= read -r run; do gnome_call TypeKeys "$run" || return; done <"$1"
 }
 
 # The target's file and title.
@@ -87,6 +96,7 @@ measure() {
     local keys="$E2E_DIR/keys.txt"
     tr '\r' '\n' <"$text" >"$keys"
     cp "$keys" "$expected"
+    keysym_runs "$keys" >"$E2E_DIR/runs.txt"
     # gnome-text-editor ends the file it saves with a line break.
     [[ $target != gtk ]] || echo >>"$expected"
     local bytes characters start end
@@ -97,7 +107,7 @@ measure() {
     start=$(now)
     case $method in
     tavix) driver deliver "$title" --file "$text" >/dev/null 2>&1 & ;;
-    probe) gnome_call TypeText "$(gvariant_string "$keys")" >/dev/null 2>&1 & ;;
+    probe) probe_type "$E2E_DIR/runs.txt" >/dev/null 2>&1 & ;;
     esac
     local pid=$! deadline=$((SECONDS + 90))
     if [[ $target == gtk ]]; then

@@ -36,12 +36,23 @@ public:
     QStringList windowTitles() override { return {}; }
 };
 
-// The shared delivery on one desktop's backend.
+// The shared delivery on one desktop's backend, in the given steps.
+template<typename Backend, typename... Arguments>
+std::unique_ptr<KeyboardDelivery> desktopIn(TypingSteps steps, Arguments &&...arguments)
+{
+    return std::make_unique<DesktopDelivery>(std::make_unique<Backend>(std::forward<Arguments>(arguments)...), steps);
+}
+
 template<typename Backend, typename... Arguments>
 std::unique_ptr<KeyboardDelivery> desktop(Arguments &&...arguments)
 {
-    return std::make_unique<DesktopDelivery>(std::make_unique<Backend>(std::forward<Arguments>(arguments)...));
+    return desktopIn<Backend>(TypingSteps {}, std::forward<Arguments>(arguments)...);
 }
+
+// Each step there is one call into the shell, which costs it more than
+// the keys it carries: one call a batch, the shell's clients' backlog
+// looked at before each.
+constexpr TypingSteps ShellSteps { 512, 64, 512 };
 
 bool onPlasmaWayland()
 {
@@ -78,7 +89,7 @@ std::unique_ptr<KeyboardDelivery> createPlatformDelivery()
         QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("tavix") : QGuiApplication::desktopFileName() };
     // Only the shell reaches windows there, XWayland's included.
     if (Gnome::runsOnGnomeWayland())
-        return desktop<Gnome::GnomeBackend>(own);
+        return desktopIn<Gnome::GnomeBackend>(ShellSteps, own);
 #ifdef TAVIX_WAYLAND
     // KWin offers neither of the wlroots protocols; its own scripting and
     // fake input reach its windows, XWayland's included.
