@@ -113,6 +113,7 @@ public:
     {
         // Everything that uses the connection goes before it is given back.
         sender.reset();
+        keyPacer.reset();
         focus.reset();
         helper.reset();
         pool->giveBack(std::move(connection));
@@ -157,11 +158,11 @@ public:
     StepOutcome strokesFor(const KeyInputs &keys_) override
     {
         keys = &keys_;
+        keyPacer.emplace(*connection, Window(focusTarget));
         return planFrom(0);
     }
 
-    // The target's answers to pings pace the keys, in the sender.
-    KeyPacer &pacer() override { return sendersPace; }
+    KeyPacer &pacer() override { return *keyPacer; }
 
     std::size_t batchEnd(std::size_t, std::size_t end) override
     {
@@ -248,7 +249,7 @@ private:
         plan = planKeysLendingWhereNeeded(std::span(*keys).subspan(begin), *keymap, state.group);
         planStart = begin;
         position = {};
-        sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget), &guard);
+        sender = std::make_unique<KeySender>(*connection, *keymap, state, *keyPacer, &guard);
         if (first)
             sender->neutraliseHeldModifiers();
         return {};
@@ -289,15 +290,8 @@ private:
     std::size_t planStart = 0; // the key input the plan begins with
     PlanPosition position;
     int replans = 0;
+    std::optional<TargetPacer> keyPacer; // from strokesFor() on
     std::unique_ptr<KeySender> sender;
-    // The sender waits for the target's answers to its pings after every
-    // run; at the pace of short batches, so that Stop and the focus are
-    // looked at often.
-    class : public KeyPacer {
-    public:
-        Verdict ready(std::size_t, const StopProbe &) override { return Verdict::Go; }
-        bool watchesWindow() const override { return false; }
-    } sendersPace;
 };
 
 } // namespace

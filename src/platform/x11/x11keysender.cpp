@@ -79,11 +79,24 @@ std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
 
 KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state, Window target,
     KeyboardGuard *guard_)
+    : KeySender(connection_, keymap_, state, std::make_unique<TargetPacer>(connection_, target), guard_)
+{
+}
+
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state,
+    std::unique_ptr<TargetPacer> own, KeyboardGuard *guard_)
+    : KeySender(connection_, keymap_, state, *own, guard_)
+{
+    ownPacer = std::move(own);
+}
+
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state,
+    TargetPacer &pacer_, KeyboardGuard *guard_)
     : connection(connection_)
     , guard(guard_)
     , keymap(keymap_)
     , original(state)
-    , pacer(connection, target)
+    , pacer(pacer_)
     , lockedGroup(state.lockedGroup)
 {
     Display *dpy = connection.display();
@@ -317,7 +330,6 @@ std::size_t KeySender::nextRebinding(const KeyPlan &plan, const PlanPosition &fr
 
 StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, std::size_t end)
 {
-    int keys = 0;
     for (skipSentSteps(plan, at); at.step < plan.steps.size(); skipSentSteps(plan, at)) {
         const PlanStep &step = plan.steps[at.step];
         const KeyStroke &stroke = step.strokes[at.stroke];
@@ -339,15 +351,12 @@ StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, std::siz
             pacer.beforeLastKey();
         press(stroke.keycode);
         release(stroke.keycode);
-        ++keys;
         ++at.stroke;
     }
     if (at.step == plan.steps.size()) {
         holdModifiers(0);
         lockGroup(ActiveGroup);
     }
-    if (keys > 0)
-        pacer.batchSent(keys);
     if (connection.lost())
         return { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
     return {};

@@ -21,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -34,6 +35,11 @@ struct PlanPosition {
 
 class KeySender {
 public:
+    // Before it rebinds or puts back keys, the pacer's drain() shows the
+    // target has taken the keys that used them.
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, TargetPacer &pacer,
+        KeyboardGuard *guard = nullptr);
+    // For a few keys on their own (a chord): drained by a pacer of its own.
     KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, Window target,
         KeyboardGuard *guard = nullptr);
     ~KeySender();
@@ -55,6 +61,8 @@ public:
     bool keyboardChangedByOthers();
 
 private:
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state,
+        std::unique_ptr<TargetPacer> ownPacer, KeyboardGuard *guard);
     void press(int keycode);
     void release(int keycode);
     void holdModifiers(unsigned modifiers);
@@ -77,7 +85,8 @@ private:
     KeyboardGuard *guard;
     const KeymapModel &keymap;
     KeyboardState original;
-    TargetPacer pacer;
+    std::unique_ptr<TargetPacer> ownPacer;
+    TargetPacer &pacer;
     std::set<int> pressed;
     std::map<int, std::array<Keysym, 2>> bound; // spare keycodes and the symbols we gave them
     std::optional<KeySnapshot> before; // the keys as they were, from our first binding on
