@@ -27,12 +27,6 @@
 
 namespace Tavix::X11 {
 
-// Where typing stands in a plan: the next step and the next of its strokes.
-struct PlanPosition {
-    std::size_t step = 0;
-    std::size_t stroke = 0;
-};
-
 class KeySender {
 public:
     // Before it rebinds or puts back keys, the pacer's drain() shows the
@@ -48,10 +42,6 @@ public:
 
     // Waits briefly for modifiers the user still holds, then releases them.
     void neutraliseHeldModifiers();
-    // The plan's key input where the next step after `at` that rebinds
-    // spare keys begins (or its end): the focus is checked before the wait
-    // for the keys being rebound.
-    std::size_t nextRebinding(const KeyPlan &plan, const PlanPosition &at) const;
     // Sends the strokes from `at` up to the plan's key input end,
     // binding spare keys as the steps ask; at the plan's end every modifier
     // and the group are let go.

@@ -18,6 +18,7 @@
 #include "platform/x11/x11pacer.h"
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
+#include "platform/shared/titlematch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -51,6 +52,20 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+// The window the title names, as a delivery would choose it.
+std::optional<Window> findWindowByTitle(
+    X11Connection &connection, const QString &title, const std::vector<Window> &ownWindows)
+{
+    const std::vector<TopLevelWindow> windows = listTopLevelWindows(connection, ownWindows);
+    std::vector<QString> titles;
+    for (const TopLevelWindow &window : windows)
+        titles.push_back(window.title);
+    const qsizetype chosen = chooseByTitle(titles, title);
+    if (chosen < 0)
+        return std::nullopt;
+    return windows[std::size_t(chosen)].window;
 }
 
 // Typing is what these tests are about: every window gets keys, whatever
