@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <array>
 #include <cerrno>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -51,11 +52,10 @@ void putBack(Display *dpy, const KeyboardUndo &undo, const KeySnapshot &snapshot
 {
     for (int keycode : undo.keycodes)
         snapshot.restore(dpy, keycode, keycode);
-    std::array<char, 32> keys {};
-    XQueryKeymap(dpy, keys.data());
-    for (int keycode = 8; keycode < 256; ++keycode)
-        if (keys[std::size_t(keycode / 8)] & (1 << (keycode % 8)))
-            XTestFakeKeyEvent(dpy, unsigned(keycode), False, CurrentTime);
+    std::vector<int> keycodes(248);
+    std::iota(keycodes.begin(), keycodes.end(), 8);
+    for (int keycode : keysDown(dpy, keycodes))
+        XTestFakeKeyEvent(dpy, unsigned(keycode), False, CurrentTime);
     XkbLockGroup(dpy, XkbUseCoreKbd, unsigned(undo.lockedGroup));
     putBackLocksAndRepeat(dpy, undo.lockedModifiers, undo.latchedModifiers, undo.keysRepeat);
 }

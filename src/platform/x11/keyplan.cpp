@@ -172,6 +172,23 @@ private:
 
 Keysym keysymForCharacter(char32_t character) { return xkb_utf32_to_keysym(character); }
 
+void skipSentSteps(const KeyPlan &plan, PlanPosition &at)
+{
+    while (at.step < plan.steps.size() && at.stroke >= plan.steps[at.step].strokes.size()) {
+        ++at.step;
+        at.stroke = 0;
+    }
+}
+
+std::size_t nextRebinding(const KeyPlan &plan, PlanPosition at)
+{
+    skipSentSteps(plan, at);
+    for (std::size_t step = at.step + 1; step < plan.steps.size(); ++step)
+        if (!plan.steps[step].bindings.empty() && !plan.steps[step].strokes.empty())
+            return plan.steps[step].strokes.front().keyEnd - 1;
+    return plan.plannedUpTo;
+}
+
 KeyPlan planKeys(std::span<const KeyInput> keys, const KeymapModel &keymap, int activeGroup)
 {
     const KeyIndex index(keymap, activeGroup);

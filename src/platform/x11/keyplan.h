@@ -54,6 +54,19 @@ struct KeyPlan {
     std::size_t plannedUpTo = 0;
 };
 
+// Where typing stands in a plan: the next step and the next of its strokes.
+struct PlanPosition {
+    std::size_t step = 0;
+    std::size_t stroke = 0;
+};
+
+// Moves past the steps whose strokes are all sent.
+void skipSentSteps(const KeyPlan &plan, PlanPosition &at);
+// The plan's key input where the next step after `at` that rebinds spare
+// keys begins (or its end): the focus is checked before the wait for the
+// keys being rebound.
+std::size_t nextRebinding(const KeyPlan &plan, PlanPosition at);
+
 KeyPlan planKeys(std::span<const KeyInput> keys, const KeymapModel &keymap, int activeGroup);
 
 // The symbol used to bind a character to a spare keycode: its Latin-1 or

@@ -72,7 +72,7 @@ bool FocusCheck::focusIsInTarget()
     XWindowAttributes attributes {};
     const bool viewable
         = XGetWindowAttributes(connection.display(), target, &attributes) && attributes.map_state == IsViewable;
-    if (connection.takeError() || connection.lost() || !viewable || focus == None || focus == PointerRoot)
+    if (connection.takeError() || connection.lost() || !viewable)
         return false;
     for (Window window = focus; window; window = parentOf(connection, window))
         if (window == target) {
@@ -126,6 +126,14 @@ bool FocusCheck::waitForFocus(std::chrono::milliseconds limit)
     return focused;
 }
 
+Window makeHelperWindow(X11Connection &connection)
+{
+    XSetWindowAttributes attributes {};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+        CopyFromParent, CWEventMask, &attributes);
+}
+
 Time currentServerTime(X11Connection &connection, Window helper)
 {
     Display *dpy = connection.display();
@@ -138,10 +146,12 @@ Time currentServerTime(X11Connection &connection, Window helper)
     return got ? event.xproperty.time : CurrentTime;
 }
 
-void requestActivation(X11Connection &connection, Window target, Window helper)
+void requestActivation(X11Connection &connection, Window target)
 {
     Display *dpy = connection.display();
+    const Window helper = makeHelperWindow(connection);
     const Time now = currentServerTime(connection, helper);
+    XDestroyWindow(dpy, helper);
     if (hasEwmhWindowManager(connection)) {
         const std::vector<unsigned long> active
             = readProperty(connection, connection.root(), connection.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);

@@ -27,11 +27,13 @@ private:
 
 // Asks for the target to become the active window: through the window
 // manager (_NET_ACTIVE_WINDOW, as a pager does) when it supports EWMH, else
-// by raising it and setting the focus ourselves. helper is a window of ours
-// used to obtain a current server time.
-void requestActivation(X11Connection &connection, Window target, Window helper);
+// by raising it and setting the focus ourselves.
+void requestActivation(X11Connection &connection, Window target);
 
-// A current server timestamp, from a property change on our own window.
+// An unmapped window of ours that tells of changes of its properties, for
+// server times; the caller destroys it.
+Window makeHelperWindow(X11Connection &connection);
+// A current server timestamp, from a property change on a helper window.
 Time currentServerTime(X11Connection &connection, Window helper);
 
 } // namespace Tavix::X11

@@ -1,6 +1,7 @@
 #include "platform/x11/x11connection.h"
 
-#include <X11/XKBlib.h>
+#include "platform/x11/x11keymapreader.h"
+
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -55,12 +56,6 @@ int setUpFixes(Display *dpy)
     return event;
 }
 
-void setUpXkb(Display *dpy)
-{
-    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    XkbQueryExtension(dpy, &opcode, &event, &error, &major, &minor);
-}
-
 } // namespace
 
 void X11Connection::prepareForThreads() { XInitThreads(); }
@@ -81,7 +76,7 @@ std::unique_ptr<X11Connection> X11Connection::open()
     auto connection = std::unique_ptr<X11Connection>(new X11Connection(display));
     connection->xtest = queryXTest(display);
     connection->fixesEvent = setUpFixes(display);
-    setUpXkb(display);
+    hasXkb(display); // sets XKB up for this display
     return connection;
 }
 

@@ -12,12 +12,9 @@
 #include "platform/x11/x11grabs.h"
 #include "platform/x11/x11keymapreader.h"
 #include "platform/x11/x11keysender.h"
-#include "platform/x11/x11properties.h"
+#include "platform/x11/x11lockrestore.h"
 #include "platform/x11/x11windows.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <set>
 
@@ -32,51 +29,10 @@ constexpr int MaxReplans = 20;
 
 const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
 
-// An unmapped window of ours, for server timestamps.
-class HelperWindow {
-public:
-    explicit HelperWindow(X11Connection &connection_)
-        : connection(connection_)
-    {
-        XSetWindowAttributes attributes {};
-        attributes.event_mask = PropertyChangeMask;
-        window = XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-            CopyFromParent, CWEventMask, &attributes);
-    }
-    ~HelperWindow()
-    {
-        if (!connection.lost())
-            XDestroyWindow(connection.display(), window);
-    }
-    Window id() const { return window; }
-
-private:
-    X11Connection &connection;
-    Window window = 0;
-};
-
 // The user holds Escape down to stop typing.
 bool escapeDown(Display *dpy)
 {
-    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
-    char keys[32] = {};
-    XQueryKeymap(dpy, keys);
-    return escape && (keys[escape / 8] & (1 << (escape % 8)));
-}
-
-// The class part of WM_CLASS ("Geany", "XTerm"), empty when unset.
-QString windowClass(X11Connection &connection, Window window)
-{
-    const QByteArray value = readText(connection, window, XA_WM_CLASS, XA_STRING);
-    // Instance and class, each ending in NUL.
-    const QList<QByteArray> parts = value.split('\0');
-    return parts.size() >= 2 ? QString::fromLatin1(parts[1]) : QString();
-}
-
-bool isMapped(X11Connection &connection, Window window)
-{
-    XWindowAttributes attributes {};
-    return XGetWindowAttributes(connection.display(), window, &attributes) && attributes.map_state != IsUnmapped;
+    return !keysDown(dpy, { XKeysymToKeycode(dpy, XK_Escape) }).empty();
 }
 
 } // namespace
@@ -113,8 +69,8 @@ public:
     {
         // Everything that uses the connection goes before it is given back.
         sender.reset();
+        keyPacer.reset();
         focus.reset();
-        helper.reset();
         pool->giveBack(std::move(connection));
     }
 
@@ -122,8 +78,7 @@ public:
     {
         WindowList list;
         for (const TopLevelWindow &window : listTopLevelWindows(*connection, ownTopLevelWindows()))
-            list.windows.push_back({ window.window, window.title, isMapped(*connection, window.window),
-                windowClass(*connection, window.window) });
+            list.windows.push_back({ window.window, window.title, window.mapped, window.kind });
         connection->takeError(); // a window may vanish while we look
         if (connection->lost())
             list.failure = ConnectionLost.failure;
@@ -133,9 +88,7 @@ public:
     StepOutcome activate(WindowId window, std::chrono::milliseconds limit) override
     {
         FocusCheck &check = focusOn(window);
-        if (!helper)
-            helper.emplace(*connection);
-        requestActivation(*connection, Window(window), helper->id());
+        requestActivation(*connection, Window(window));
         // The window manager and the window take their time to move the
         // focus; what typing needs first is fetched meanwhile, so that no
         // round trip of ours is left between the focus and the first key.
@@ -157,15 +110,15 @@ public:
     StepOutcome strokesFor(const KeyInputs &keys_) override
     {
         keys = &keys_;
+        keyPacer.emplace(*connection, Window(focusTarget));
         return planFrom(0);
     }
 
-    // The target's answers to pings pace the keys, in the sender.
-    KeyPacer &pacer() override { return sendersPace; }
+    KeyPacer &pacer() override { return *keyPacer; }
 
     std::size_t batchEnd(std::size_t, std::size_t end) override
     {
-        return std::min(end, planStart + sender->nextRebinding(plan, position));
+        return std::min(end, planStart + nextRebinding(plan, position));
     }
 
     StepOutcome send(KeyRange range) override
@@ -213,13 +166,9 @@ private:
     {
         Display *dpy = connection->display();
         guard.start();
-        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-        if (!XkbQueryExtension(dpy, &opcode, &xkbEventBase, &error, &major, &minor))
-            return;
-        constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
-        XkbSelectEvents(dpy, XkbUseCoreKbd, watched, watched);
-        XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
-        prefetched = readKeymap(dpy);
+        xkbEventBase = watchKeyboardChanges(dpy);
+        if (xkbEventBase >= 0)
+            prefetched = readKeymap(dpy);
     }
 
     // The prefetched map, unless the keyboard has changed since.
@@ -248,7 +197,7 @@ private:
         plan = planKeysLendingWhereNeeded(std::span(*keys).subspan(begin), *keymap, state.group);
         planStart = begin;
         position = {};
-        sender = std::make_unique<KeySender>(*connection, *keymap, state, Window(focusTarget), &guard);
+        sender = std::make_unique<KeySender>(*connection, *keymap, state, *keyPacer, &guard);
         if (first)
             sender->neutraliseHeldModifiers();
         return {};
@@ -278,7 +227,6 @@ private:
     std::unique_ptr<X11Connection> connection;
     KeyboardGuard &guard;
     std::shared_ptr<ClipboardKeeper> keeper;
-    std::optional<HelperWindow> helper;
     std::optional<FocusCheck> focus;
     WindowId focusTarget = 0;
     const KeyInputs *keys = nullptr; // the delivery's, from strokesFor() on
@@ -289,15 +237,8 @@ private:
     std::size_t planStart = 0; // the key input the plan begins with
     PlanPosition position;
     int replans = 0;
+    std::optional<TargetPacer> keyPacer; // from strokesFor() on
     std::unique_ptr<KeySender> sender;
-    // The sender waits for the target's answers to its pings after every
-    // run; at the pace of short batches, so that Stop and the focus are
-    // looked at often.
-    class : public KeyPacer {
-    public:
-        Verdict ready(std::size_t, const StopProbe &) override { return Verdict::Go; }
-        bool watchesWindow() const override { return false; }
-    } sendersPace;
 };
 
 } // namespace

@@ -60,10 +60,27 @@ std::vector<std::optional<unsigned>> levelModifiers(const XkbKeyTypeRec &type)
 
 } // namespace
 
-bool hasXkb(Display *display)
+namespace {
+
+int xkbEventBase(Display *display)
 {
     int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    return XkbQueryExtension(display, &opcode, &event, &error, &major, &minor);
+    return XkbQueryExtension(display, &opcode, &event, &error, &major, &minor) ? event : -1;
+}
+
+} // namespace
+
+bool hasXkb(Display *display) { return xkbEventBase(display) >= 0; }
+
+int watchKeyboardChanges(Display *display)
+{
+    const int eventBase = xkbEventBase(display);
+    if (eventBase >= 0) {
+        constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(display, XkbUseCoreKbd, watched, watched);
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
+    }
+    return eventBase;
 }
 
 std::optional<KeymapModel> readKeymap(Display *display)

@@ -18,6 +18,9 @@ struct KeyboardState {
 
 // False when the server has no XKB extension.
 bool hasXkb(Display *display);
+// Asks for the notices of a changed keyboard map or locked group; the XKB
+// event code they come with, -1 without XKB.
+int watchKeyboardChanges(Display *display);
 std::optional<KeymapModel> readKeymap(Display *display);
 KeyboardState readKeyboardState(Display *display);
 

@@ -38,15 +38,6 @@ std::vector<int> holdableModifierKeycodes(Display *dpy)
     return keycodes;
 }
 
-// Moves past the steps whose strokes are all sent.
-void skipSentSteps(const KeyPlan &plan, PlanPosition &at)
-{
-    while (at.step < plan.steps.size() && at.stroke >= plan.steps[at.step].strokes.size()) {
-        ++at.step;
-        at.stroke = 0;
-    }
-}
-
 // The keys as runs of neighbouring keycodes, a run going on across the
 // keycodes between for which joins() holds.
 std::vector<std::pair<int, int>> keycodeRuns(const std::set<int> &keycodes, const std::function<bool(int)> &joins)
@@ -64,40 +55,43 @@ std::vector<std::pair<int, int>> keycodeRuns(const std::set<int> &keycodes, cons
     return runs;
 }
 
-std::vector<int> keysDown(Display *dpy, const std::vector<int> &keycodes)
+// What a spare key of ours carries on its two levels: a level of its own
+// for each symbol; a lone symbol on both, so that the server does not make
+// up a capital for the second.
+std::array<Keysym, 2> writtenLevels(const std::array<Keysym, 2> &symbols)
 {
-    std::array<char, 32> keys {};
-    XQueryKeymap(dpy, keys.data());
-    std::vector<int> down;
-    for (int keycode : keycodes)
-        if (keys[std::size_t(keycode / 8)] & (1 << (keycode % 8)))
-            down.push_back(keycode);
-    return down;
+    return { symbols[0] ? symbols[0] : symbols[1], symbols[1] ? symbols[1] : symbols[0] };
 }
 
 } // namespace
 
 KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state, Window target,
     KeyboardGuard *guard_)
+    : KeySender(connection_, keymap_, state, std::make_unique<TargetPacer>(connection_, target), guard_)
+{
+}
+
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state,
+    std::unique_ptr<TargetPacer> own, KeyboardGuard *guard_)
+    : KeySender(connection_, keymap_, state, *own, guard_)
+{
+    ownPacer = std::move(own);
+}
+
+KeySender::KeySender(X11Connection &connection_, const KeymapModel &keymap_, const KeyboardState &state,
+    TargetPacer &pacer_, KeyboardGuard *guard_)
     : connection(connection_)
     , guard(guard_)
     , keymap(keymap_)
     , original(state)
-    , pacer(connection, target)
+    , pacer(pacer_)
     , lockedGroup(state.lockedGroup)
 {
     Display *dpy = connection.display();
     // Map and group changes are watched so that a layout switched mid-way
     // is noticed; the notices come with the answer to the focus check after
     // each batch, so the state is asked for only when one came.
-    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (XkbQueryExtension(dpy, &opcode, &xkbEventBase, &error, &major, &minor)) {
-        constexpr unsigned long watched = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
-        XkbSelectEvents(dpy, XkbUseCoreKbd, watched, watched);
-        XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
-    } else {
-        xkbEventBase = -1;
-    }
+    xkbEventBase = watchKeyboardChanges(dpy);
     if (guard && !guard->arm(dpy, { original.keysRepeat, original.lockedModifiers, original.latchedModifiers,
                         original.lockedGroup, 0, {} }))
         guard = nullptr;
@@ -191,13 +185,9 @@ void KeySender::writeBoundKeys(const std::set<int> &keycodes)
     for (const auto &[first, last] : keycodeRuns(keycodes, joins)) {
         std::vector<KeySym> symbols;
         for (int keycode = first; keycode <= last; ++keycode) {
-            // A level of its own for each symbol; a lone symbol on both
-            // levels, so that the server does not make up a capital for the
-            // second.
             const auto found = bound.find(keycode);
-            const std::array<Keysym, 2> levels = found == bound.end() ? std::array<Keysym, 2> {} : found->second;
-            symbols.push_back(levels[0] ? levels[0] : levels[1]);
-            symbols.push_back(levels[1] ? levels[1] : levels[0]);
+            const std::array<Keysym, 2> levels = found == bound.end() ? std::array<Keysym, 2> {} : writtenLevels(found->second);
+            symbols.insert(symbols.end(), levels.begin(), levels.end());
         }
         XChangeKeyboardMapping(connection.display(), first, 2, symbols.data(), last - first + 1);
     }
@@ -249,8 +239,7 @@ bool KeySender::holdsOwnBinding(const KeymapModel &now, int keycode) const
     if (symbols == bound.end() || key == now.keys.end() || key->groups.empty() || key->groups.front().empty())
         return false;
     // As writeBoundKeys wrote them; a key with one symbol may have one level.
-    const Keysym first = symbols->second[0] ? symbols->second[0] : symbols->second[1];
-    const Keysym second = symbols->second[1] ? symbols->second[1] : symbols->second[0];
+    const auto [first, second] = writtenLevels(symbols->second);
     const std::vector<KeyLevel> &levels = key->groups.front();
     return levels[0].keysym == first && (levels.size() > 1 ? levels[1].keysym == second : first == second);
 }
@@ -305,19 +294,8 @@ bool KeySender::keyboardChangedByOthers()
     return !now || !typesAlike(keymap, *now, own) || !holdsOwnBindings(*now);
 }
 
-std::size_t KeySender::nextRebinding(const KeyPlan &plan, const PlanPosition &from) const
-{
-    PlanPosition at = from;
-    skipSentSteps(plan, at);
-    for (std::size_t step = at.step + 1; step < plan.steps.size(); ++step)
-        if (!plan.steps[step].bindings.empty() && !plan.steps[step].strokes.empty())
-            return plan.steps[step].strokes.front().keyEnd - 1;
-    return plan.plannedUpTo;
-}
-
 StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, std::size_t end)
 {
-    int keys = 0;
     for (skipSentSteps(plan, at); at.step < plan.steps.size(); skipSentSteps(plan, at)) {
         const PlanStep &step = plan.steps[at.step];
         const KeyStroke &stroke = step.strokes[at.stroke];
@@ -339,15 +317,12 @@ StepOutcome KeySender::sendBatch(const KeyPlan &plan, PlanPosition &at, std::siz
             pacer.beforeLastKey();
         press(stroke.keycode);
         release(stroke.keycode);
-        ++keys;
         ++at.stroke;
     }
     if (at.step == plan.steps.size()) {
         holdModifiers(0);
         lockGroup(ActiveGroup);
     }
-    if (keys > 0)
-        pacer.batchSent(keys);
     if (connection.lost())
         return { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
     return {};

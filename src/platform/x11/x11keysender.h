@@ -21,19 +21,19 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 namespace Tavix::X11 {
 
-// Where typing stands in a plan: the next step and the next of its strokes.
-struct PlanPosition {
-    std::size_t step = 0;
-    std::size_t stroke = 0;
-};
-
 class KeySender {
 public:
+    // Before it rebinds or puts back keys, the pacer's drain() shows the
+    // target has taken the keys that used them.
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, TargetPacer &pacer,
+        KeyboardGuard *guard = nullptr);
+    // For a few keys on their own (a chord): drained by a pacer of its own.
     KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state, Window target,
         KeyboardGuard *guard = nullptr);
     ~KeySender();
@@ -42,10 +42,6 @@ public:
 
     // Waits briefly for modifiers the user still holds, then releases them.
     void neutraliseHeldModifiers();
-    // The plan's key input where the next step after `at` that rebinds
-    // spare keys begins (or its end): the focus is checked before the wait
-    // for the keys being rebound.
-    std::size_t nextRebinding(const KeyPlan &plan, const PlanPosition &at) const;
     // Sends the strokes from `at` up to the plan's key input end,
     // binding spare keys as the steps ask; at the plan's end every modifier
     // and the group are let go.
@@ -55,6 +51,8 @@ public:
     bool keyboardChangedByOthers();
 
 private:
+    KeySender(X11Connection &connection, const KeymapModel &keymap, const KeyboardState &state,
+        std::unique_ptr<TargetPacer> ownPacer, KeyboardGuard *guard);
     void press(int keycode);
     void release(int keycode);
     void holdModifiers(unsigned modifiers);
@@ -77,7 +75,8 @@ private:
     KeyboardGuard *guard;
     const KeymapModel &keymap;
     KeyboardState original;
-    TargetPacer pacer;
+    std::unique_ptr<TargetPacer> ownPacer;
+    TargetPacer &pacer;
     std::set<int> pressed;
     std::map<int, std::array<Keysym, 2>> bound; // spare keycodes and the symbols we gave them
     std::optional<KeySnapshot> before; // the keys as they were, from our first binding on

@@ -24,11 +24,13 @@ constexpr long BatchesInFlight = 3;
 // Some clients list _NET_WM_PING yet never answer it: the first ping, which
 // follows a single small batch, shows which kind the target is.
 constexpr std::chrono::milliseconds FirstPingPatience(300);
+// While it waits for an answer, Stop is looked at this often.
+constexpr std::chrono::milliseconds StopLookSlice(20);
 // For clients without pings that run elsewhere: a pause for the client to be
 // scheduled, plus time for its backlog at the slowest rate we allow for, in
 // keys per second.
 constexpr std::chrono::milliseconds SettleBase(150);
-constexpr int SettleKeysPerSecond = 2000;
+constexpr std::size_t SettleKeysPerSecond = 2000;
 
 // How long a busy local client may take to work through what it was sent.
 constexpr std::chrono::milliseconds IdlePatience(10000);
@@ -60,9 +62,10 @@ TargetPacer::TargetPacer(X11Connection &connection_, Window target_)
     : connection(connection_)
     , target(target_)
     , userTime(connection_, target_)
+    , protocolsAtom(connection_.atom("WM_PROTOCOLS"))
     , pingAtom(connection_.atom("_NET_WM_PING"))
 {
-    for (unsigned long protocol : readProperty(connection, target, connection.atom("WM_PROTOCOLS"), XA_ATOM))
+    for (unsigned long protocol : readProperty(connection, target, protocolsAtom, XA_ATOM))
         pings = pings || protocol == pingAtom;
     clientPid = localClientPid(connection, target);
     connection.takeError();
@@ -81,7 +84,7 @@ void TargetPacer::sendPing()
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
-    event.xclient.message_type = connection.atom("WM_PROTOCOLS");
+    event.xclient.message_type = protocolsAtom;
     event.xclient.format = 32;
     event.xclient.data.l[0] = long(pingAtom);
     event.xclient.data.l[1] = ++lastSent; // our own serial, echoed back
@@ -93,7 +96,7 @@ void TargetPacer::sendPing()
 bool TargetPacer::isAnswer(const XEvent &event) const
 {
     return event.type == ClientMessage && event.xclient.window == connection.root()
-        && event.xclient.message_type == connection.atom("WM_PROTOCOLS") && Atom(event.xclient.data.l[0]) == pingAtom;
+        && event.xclient.message_type == protocolsAtom && Atom(event.xclient.data.l[0]) == pingAtom;
 }
 
 // What the root selection brings in besides the answers: structure notices
@@ -116,62 +119,58 @@ bool TargetPacer::isRootNoise(const XEvent &event) const
     }
 }
 
-void TargetPacer::discardRootNoise()
+TargetPacer::Wait TargetPacer::waitForAnswer(long id, const StopProbe &stop)
 {
-    struct Self {
-        const TargetPacer *pacer;
-    } self { this };
-    const auto noise = [](Display *, XEvent *event, XPointer arg) -> Bool {
-        return reinterpret_cast<Self *>(arg)->pacer->isRootNoise(*event);
-    };
-    XEvent other;
-    while (!connection.lost() && XCheckIfEvent(connection.display(), &other, noise, reinterpret_cast<XPointer>(&self)))
-        ;
-}
-
-bool TargetPacer::waitForAnswer(long id, std::chrono::milliseconds limit)
-{
-    if (lastAnswered >= id)
-        return true;
+    const auto deadline = std::chrono::steady_clock::now() + patience();
+    const auto noise = [this](const XEvent &e) { return isRootNoise(e); };
     XEvent event {};
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (lastAnswered < id) {
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || connection.lost())
+            return Wait::TimedOut;
         const bool got = waitForEvent(
-            connection, [this](const XEvent &e) { return isAnswer(e); }, &event,
-            std::max(left, std::chrono::milliseconds(1)));
-        discardRootNoise();
-        if (!got)
-            break;
-        lastAnswered = std::max(lastAnswered, event.xclient.data.l[1]);
-        if (lastAnswered >= id)
-            return true;
+            connection, [this](const XEvent &e) { return isAnswer(e); }, &event, std::min(left, StopLookSlice));
+        if (got)
+            lastAnswered = std::max(lastAnswered, event.xclient.data.l[1]);
+        XEvent other;
+        while (waitForEvent(connection, noise, &other, std::chrono::milliseconds(0)))
+            ;
+        if (!got && stop && stop())
+            return Wait::Stopped;
     }
-    return false;
+    return Wait::Answered;
 }
 
 std::chrono::milliseconds TargetPacer::patience() const { return lastAnswered > 0 ? PingPatience : FirstPingPatience; }
 
-void TargetPacer::batchSent(int keys)
+KeyPacer::Verdict TargetPacer::ready(std::size_t, const StopProbe &stop)
+{
+    const long awaited = lastSent - (BatchesInFlight - 1);
+    if (!pings || awaited <= 0)
+        return Verdict::Go;
+    switch (waitForAnswer(awaited, stop)) {
+    case Wait::Stopped: return Verdict::Stopped;
+    case Wait::TimedOut: pings = false; break;
+    case Wait::Answered: keysSinceAnswer = lastRun * BatchesInFlight; break;
+    }
+    return Verdict::Go;
+}
+
+void TargetPacer::sent(std::size_t keys)
 {
     // Without answers, what the target may not have read yet is estimated
     // from the slowest rate allowed for.
     const auto now = std::chrono::steady_clock::now();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastBatch).count();
-    keysSinceAnswer = int(std::max<long long>(0, keysSinceAnswer - elapsed * SettleKeysPerSecond / 1000)) + keys;
-    lastBatch = now;
-    if (!pings) {
-        // The focus check that follows every batch waits for the server.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRunAt).count();
+    const auto readSince = std::size_t(elapsed) * SettleKeysPerSecond / 1000;
+    keysSinceAnswer = (keysSinceAnswer > readSince ? keysSinceAnswer - readSince : 0) + keys;
+    lastRunAt = now;
+    lastRun = keys;
+    if (pings)
+        sendPing();
+    else
         XFlush(connection.display());
-        return;
-    }
-    sendPing();
-    const long awaited = lastSent - (BatchesInFlight - 1);
-    if (awaited > 0 && !waitForAnswer(awaited, patience())) {
-        pings = false;
-    } else
-        keysSinceAnswer = keys * BatchesInFlight;
 }
 
 void TargetPacer::beforeLastKey()
@@ -186,11 +185,11 @@ void TargetPacer::drain()
     if (connection.lost())
         return;
     const auto proven = [this] {
-        if (pings && lastSent > 0 && waitForAnswer(lastSent, patience()))
+        if (pings && lastSent > 0 && waitForAnswer(lastSent) == Wait::Answered)
             return true;
         if (pings) {
             sendPing();
-            if (waitForAnswer(lastSent, patience()))
+            if (waitForAnswer(lastSent) == Wait::Answered)
                 return true;
             pings = false;
         }

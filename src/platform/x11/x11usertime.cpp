@@ -27,12 +27,9 @@ bool later(Time a, Time b) { return static_cast<std::int32_t>(static_cast<std::u
 UserTimeWatch::UserTimeWatch(X11Connection &connection_, Window target_)
     : connection(connection_)
     , target(target_)
+    , helper(makeHelperWindow(connection_))
     , userTime(connection_.atom("_NET_WM_USER_TIME"))
 {
-    XSetWindowAttributes attributes {};
-    attributes.event_mask = PropertyChangeMask;
-    helper = XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-        CopyFromParent, CWEventMask, &attributes);
 }
 
 UserTimeWatch::~UserTimeWatch()

@@ -1,8 +1,8 @@
 #include "platform/x11/x11windows.h"
 
-#include "platform/shared/titlematch.h"
 #include "platform/x11/x11properties.h"
 
+#include <QList>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -62,6 +62,21 @@ bool isOurs(X11Connection &connection, Window window, const std::vector<Window> 
     return !pid.empty() && pid.front() == static_cast<unsigned long>(getpid());
 }
 
+// The class part of WM_CLASS, empty when unset.
+QString windowClass(X11Connection &connection, Window window)
+{
+    const QByteArray value = readText(connection, window, XA_WM_CLASS, XA_STRING);
+    // Instance and class, each ending in NUL.
+    const QList<QByteArray> parts = value.split('\0');
+    return parts.size() >= 2 ? QString::fromLatin1(parts[1]) : QString();
+}
+
+bool isMapped(X11Connection &connection, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(connection.display(), window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
 } // namespace
 
 QString windowTitle(X11Connection &connection, Window window)
@@ -96,22 +111,10 @@ std::vector<TopLevelWindow> listTopLevelWindows(X11Connection &connection, const
     std::vector<TopLevelWindow> windows;
     for (Window client : clients)
         if (!isOurs(connection, client, ownWindows))
-            windows.push_back({ client, windowTitle(connection, client) });
+            windows.push_back(
+                { client, windowTitle(connection, client), windowClass(connection, client), isMapped(connection, client) });
     connection.takeError(); // a window may vanish while we look
     return windows;
-}
-
-std::optional<Window> findWindowByTitle(
-    X11Connection &connection, const QString &title, const std::vector<Window> &ownWindows)
-{
-    const std::vector<TopLevelWindow> windows = listTopLevelWindows(connection, ownWindows);
-    std::vector<QString> titles;
-    for (const TopLevelWindow &window : windows)
-        titles.push_back(window.title);
-    const qsizetype chosen = chooseByTitle(titles, title);
-    if (chosen < 0)
-        return std::nullopt;
-    return windows[std::size_t(chosen)].window;
 }
 
 } // namespace Tavix::X11

@@ -1,11 +1,10 @@
 #pragma once
-// Finds the top-level client window a title names, with or without a window
+// Lists the top-level client windows, with or without a window
 // manager, never one of this program's own windows.
 
 #include "platform/x11/x11connection.h"
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace Tavix::X11 {
@@ -13,13 +12,12 @@ namespace Tavix::X11 {
 struct TopLevelWindow {
     Window window = 0;
     QString title;
+    QString kind; // the class part of WM_CLASS ("Geany", "XTerm"), empty when unset
+    bool mapped = false;
 };
 
 // The client windows of the screen, bottom to top, without ours.
 std::vector<TopLevelWindow> listTopLevelWindows(X11Connection &connection, const std::vector<Window> &ownWindows);
-
-std::optional<Window> findWindowByTitle(
-    X11Connection &connection, const QString &title, const std::vector<Window> &ownWindows);
 
 // The window's title: _NET_WM_NAME, else WM_NAME.
 QString windowTitle(X11Connection &connection, Window window);

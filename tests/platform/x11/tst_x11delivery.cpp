@@ -15,8 +15,10 @@
 #include "platform/x11/x11connection.h"
 #include "support/privatexvfb.h"
 #include "platform/x11/x11keymapreader.h"
+#include "platform/x11/x11pacer.h"
 #include "platform/x11/x11properties.h"
 #include "platform/x11/x11windows.h"
+#include "platform/shared/titlematch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -52,6 +54,20 @@ bool waitFor(const std::function<bool()> &condition, int limitMs = StartLimitMs)
     return true;
 }
 
+// The window the title names, as a delivery would choose it.
+std::optional<Window> findWindowByTitle(
+    X11Connection &connection, const QString &title, const std::vector<Window> &ownWindows)
+{
+    const std::vector<TopLevelWindow> windows = listTopLevelWindows(connection, ownWindows);
+    std::vector<QString> titles;
+    for (const TopLevelWindow &window : windows)
+        titles.push_back(window.title);
+    const qsizetype chosen = chooseByTitle(titles, title);
+    if (chosen < 0)
+        return std::nullopt;
+    return windows[std::size_t(chosen)].window;
+}
+
 // Typing is what these tests are about: every window gets keys, whatever
 // its kind (the test's own windows have none, which would mean paste).
 class TypingMonitor : public DeliveryMonitor {
@@ -64,11 +80,13 @@ TypingMonitor quiet;
 
 // A window of a client of its own that answers _NET_WM_PING, as GTK
 // editors do, and keeps what its keys type (Latin-1, read in order with
-// the pings, under the group each key event carries).
+// the pings, under the group each key event carries). Given a number of
+// answers, it hangs after them, as a busy editor does.
 class PingingWindow {
 public:
-    explicit PingingWindow(const QByteArray &title)
+    explicit PingingWindow(const QByteArray &title, int answers_ = -1)
         : dpy(XOpenDisplay(nullptr))
+        , answers(answers_)
     {
         window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 200, 100, 0, 0, 0);
         XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False), 8,
@@ -96,6 +114,7 @@ public:
         const std::lock_guard lock(mutex);
         return text;
     }
+    Window id() const { return window; }
 
 private:
     void run()
@@ -115,7 +134,9 @@ private:
                 const int length = XLookupString(&event.xkey, buffer, sizeof buffer, nullptr, nullptr);
                 const std::lock_guard lock(mutex);
                 text.append(buffer, length);
-            } else if (event.type == ClientMessage && event.xclient.message_type == protocols) {
+            } else if (event.type == ClientMessage && event.xclient.message_type == protocols && answers != 0) {
+                if (answers > 0)
+                    --answers;
                 // A busy editor answers late: the sender spends its time
                 // waiting for answers, as it does with a real one.
                 QThread::msleep(5);
@@ -128,6 +149,7 @@ private:
     }
 
     Display *dpy;
+    int answers; // before it hangs; all when negative
     Window window = 0;
     std::thread reader;
     std::atomic<bool> done { false };
@@ -160,6 +182,8 @@ private slots:
     void otherLayouts();
     void stopsWhenFocusMoves();
     void stopsWhenTheKeyboardIsGrabbed();
+    void pingWaitEndsOnStop_data();
+    void pingWaitEndsOnStop();
     // Before the tests that rebind keys hundreds of times: openbox takes
     // seconds to catch up with that, and manages no new window meanwhile.
     void followsLayoutSwitchedMidway_data();
@@ -566,6 +590,37 @@ void TestX11Delivery::stopsWhenTheKeyboardIsGrabbed()
     char keys[32] = {};
     XQueryKeymap(x->display(), keys);
     QCOMPARE(QByteArray(keys, 32), QByteArray(32, '\0'));
+}
+
+void TestX11Delivery::pingWaitEndsOnStop_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("stopAsked");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("window reads on") << -1 << false << int(KeyPacer::Verdict::Go);
+    // Without Stop the wait would last until the window is given up on.
+    QTest::newRow("window hangs, Stop asked") << 1 << true << int(KeyPacer::Verdict::Stopped);
+}
+
+// Runs of keys wait for the answer to the ping behind the ones in flight;
+// a window that hangs keeps them waiting, and the user's Stop ends that.
+void TestX11Delivery::pingWaitEndsOnStop()
+{
+    QFETCH(int, answers);
+    QFETCH(bool, stopAsked);
+    QFETCH(int, verdict);
+    const QString title = QStringLiteral("Tavix Hanging Window");
+    const PingingWindow window(title.toUtf8(), answers);
+    QVERIFY(waitFor([&] { return findWindowByTitle(*x, title, {}).has_value(); }));
+    TargetPacer pacer(*x, window.id());
+    const StopProbe never = [] { return false; };
+    // Three runs in flight, then a wait for the first one's answer.
+    for (int run = 0; run < 4; ++run) {
+        QCOMPARE(int(pacer.ready(1, never)), int(KeyPacer::Verdict::Go));
+        pacer.sent(1);
+    }
+    // The answer awaited now is the second one's.
+    QCOMPARE(int(pacer.ready(1, [&] { return stopAsked; })), verdict);
 }
 
 void TestX11Delivery::followsLayoutSwitchedMidway_data()
