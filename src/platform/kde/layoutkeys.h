@@ -21,6 +21,7 @@ namespace Tavix::Kde {
 struct LockKeys {
     bool capsLock = false;
     bool numLock = false;
+    bool operator==(const LockKeys &) const = default;
 };
 
 // One key press: a key of one layout, with the modifiers it needs held.
