@@ -22,14 +22,10 @@ struct Key {
     bool level3 = false;
 };
 
-// The character a key symbol types: Return as CR, Tab as itself; 0 for a
-// symbol that types none (modifiers, dead keys, control characters).
+// The character a key symbol types; 0 for a symbol that types none
+// (modifiers, dead keys, control characters: Return and Tab among them).
 char32_t typedBy(xkb_keysym_t keysym)
 {
-    if (keysym == XKB_KEY_Return)
-        return U'\r';
-    if (keysym == XKB_KEY_Tab)
-        return U'\t';
     const char32_t character = xkb_keysym_to_utf32(keysym);
     return character < 0x20 || character == 0x7f ? 0 : character;
 }
@@ -66,8 +62,27 @@ xkb_mod_mask_t modifiersOf(xkb_keymap *keymap, xkb_keycode_t keycode, Component 
 
 } // namespace
 
+// One layout's keys: those of its characters, and its Return and Tab keys.
+struct LayoutTable {
+    std::unordered_map<char32_t, Key> characters;
+    std::optional<Key> enter;
+    std::optional<Key> tab;
+
+    const Key *keyFor(const KeyInput &input) const
+    {
+        switch (input.kind) {
+        case KeyInput::Kind::Enter: return enter ? &*enter : nullptr;
+        case KeyInput::Kind::Tab: return tab ? &*tab : nullptr;
+        case KeyInput::Kind::Character: break;
+        case KeyInput::Kind::Untypeable: return nullptr;
+        }
+        const auto found = characters.find(input.character);
+        return found == characters.end() ? nullptr : &found->second;
+    }
+};
+
 struct LayoutKeys::Tables {
-    std::vector<std::unordered_map<char32_t, Key>> layouts;
+    std::vector<LayoutTable> layouts;
     std::uint32_t shiftKeycode = 0;
     std::uint32_t level3Keycode = 0;
 };
@@ -130,10 +145,16 @@ std::optional<LayoutKeys> LayoutKeys::fromKeymap(const QByteArray &keymapText, L
             for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= last; ++keycode) {
                 if (keycode < EvdevOffset || keycode == shift || keycode == level3)
                     continue;
-                const char32_t character = typedBy(xkb_state_key_get_one_sym(state, keycode));
-                if (character != 0)
-                    tables->layouts[layout].try_emplace(
-                        character, Key { keycode - EvdevOffset, held.shift, held.level3 });
+                const Key key { keycode - EvdevOffset, held.shift, held.level3 };
+                LayoutTable &table = tables->layouts[layout];
+                const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state, keycode);
+                if (keysym == XKB_KEY_Return || keysym == XKB_KEY_Tab) {
+                    std::optional<Key> &special = keysym == XKB_KEY_Return ? table.enter : table.tab;
+                    if (!special)
+                        special = key;
+                } else if (const char32_t character = typedBy(keysym); character != 0) {
+                    table.characters.try_emplace(character, key);
+                }
             }
         }
     }
@@ -150,31 +171,23 @@ LayoutPlan LayoutKeys::plan(const KeyInputs &inputs, std::uint32_t current) cons
 {
     LayoutPlan plan;
     const auto &layouts = tables->layouts;
-    std::uint32_t previous = current;
-    const auto keyOn = [&](std::uint32_t layout, char32_t character) -> const Key * {
-        if (layout >= layouts.size())
-            return nullptr;
-        const auto found = layouts[layout].find(character);
-        return found == layouts[layout].end() ? nullptr : &found->second;
+    const auto keyOn = [&](std::uint32_t layout, const KeyInput &input) {
+        return layout < layouts.size() ? layouts[layout].keyFor(input) : nullptr;
     };
+    std::uint32_t previous = current;
     for (const KeyInput &input : inputs) {
-        const char32_t character = input.kind == KeyInput::Kind::Enter ? U'\r'
-            : input.kind == KeyInput::Kind::Tab                        ? U'\t'
-                                                                       : input.character;
         std::optional<std::uint32_t> chosen;
         for (const std::uint32_t candidate : { previous, current })
-            if (!chosen && keyOn(candidate, character))
+            if (!chosen && keyOn(candidate, input))
                 chosen = candidate;
         for (std::uint32_t layout = 0; !chosen && layout < layouts.size(); ++layout)
-            if (keyOn(layout, character))
+            if (keyOn(layout, input))
                 chosen = layout;
-        const Key *key = chosen ? keyOn(*chosen, character) : nullptr;
-        if (!key) {
-            if (std::find(plan.missing.begin(), plan.missing.end(), character) == plan.missing.end())
-                plan.missing.push_back(character);
-        } else {
+        if (const Key *key = chosen ? keyOn(*chosen, input) : nullptr) {
             plan.chords.push_back({ *chosen, key->keycode, key->shift, key->level3, input.end });
             previous = *chosen;
+        } else if (std::find(plan.missing.begin(), plan.missing.end(), input.character) == plan.missing.end()) {
+            plan.missing.push_back(input.character);
         }
     }
     return plan;
