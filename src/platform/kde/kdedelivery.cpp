@@ -110,11 +110,6 @@ QString programInDesktopEntry(const QString &appId)
 
 } // namespace
 
-KdeBackend::KdeBackend(OwnProgram own_)
-    : own(std::move(own_))
-{
-}
-
 OpenedSession KdeBackend::open()
 {
     std::unique_ptr<FakeInput> input = FakeInput::connect();

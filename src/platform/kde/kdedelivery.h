@@ -18,7 +18,10 @@ bool runsOnPlasmaWayland();
 
 class KdeBackend final : public DesktopBackend {
 public:
-    explicit KdeBackend(OwnProgram own);
+    explicit KdeBackend(OwnProgram own_)
+        : own(std::move(own_))
+    {
+    }
 
     OpenedSession open() override;
 

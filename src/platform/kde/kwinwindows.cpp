@@ -19,8 +19,7 @@ KWinWindows::KWinWindows(std::unique_ptr<KWinScripting> scripting_, const OwnPro
 WindowList KWinWindows::list()
 {
     WindowList list;
-    const std::optional<QString> answer = scripting->run(
-        [this](const AnswerAddress &address) { return listWindowsScript(scripting->api(), address); });
+    const std::optional<QString> answer = scripting->run(listWindowsScript);
     const std::optional<std::vector<ScriptWindow>> found = answer ? parseWindowList(*answer) : std::nullopt;
     if (!found) {
         list.failure = answer ? QStringLiteral("KWin's script answered no window list") : scripting->lastError();
@@ -39,7 +38,7 @@ StepOutcome KWinWindows::activate(WindowId window, std::chrono::milliseconds lim
 {
     const QString id = listed(window).id;
     const std::optional<QString> answer
-        = scripting->run([&](const AnswerAddress &address) { return activateScript(scripting->api(), id, address); });
+        = scripting->run([&](KWinApi api, const AnswerAddress &address) { return activateScript(api, id, address); });
     if (!answer)
         return { StepError::Desktop, scripting->lastError() };
     if (parseActiveWindow(*answer) == id)
@@ -69,8 +68,7 @@ ScriptWindow KWinWindows::listed(WindowId window) const
 
 std::optional<QString> KWinWindows::activeWindow()
 {
-    const std::optional<QString> answer = scripting->run(
-        [this](const AnswerAddress &address) { return activeWindowScript(scripting->api(), address); });
+    const std::optional<QString> answer = scripting->run(activeWindowScript);
     return answer ? parseActiveWindow(*answer) : std::nullopt;
 }
 
