@@ -15,8 +15,6 @@ public:
     explicit KWinTypist(std::unique_ptr<FakeInput> input);
     // The user's layout back, once KWin has read every key we sent.
     ~KWinTypist();
-    KWinTypist(const KWinTypist &) = delete;
-    KWinTypist &operator=(const KWinTypist &) = delete;
 
     int fd() const { return input->fd(); }
     // Empty when the keys can be typed; why not otherwise.
