@@ -15,7 +15,6 @@ namespace {
 
 FakeInput &owner(void *data) { return *static_cast<FakeInput *>(data); }
 
-
 void onKeymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size)
 {
     if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1)

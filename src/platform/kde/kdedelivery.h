@@ -11,20 +11,17 @@
 #include "platform/shared/desktopdelivery.h"
 #include "platform/shared/wayland/selectionkeeper.h"
 
-#include <cstddef>
-
 namespace Tavix::Kde {
-
-// Keys an editor may have yet to handle before typing waits for it to
-// rest: its answers to that many fit in its socket.
-constexpr std::size_t KeysAheadOfEditor = 192;
 
 // True in a Plasma session on Wayland.
 bool runsOnPlasmaWayland();
 
 class KdeBackend final : public DesktopBackend {
 public:
-    explicit KdeBackend(OwnProgram own);
+    explicit KdeBackend(OwnProgram own_)
+        : own(std::move(own_))
+    {
+    }
 
     OpenedSession open() override;
 

@@ -74,13 +74,13 @@ KWinScripting::~KWinScripting()
     delete answers;
 }
 
-std::optional<QString> KWinScripting::run(const std::function<QString(const AnswerAddress &)> &makeScript)
+std::optional<QString> KWinScripting::run(const ScriptMaker &makeScript)
 {
     const QString token = ScriptAnswers::newToken();
     const AnswerAddress address { answersBus->baseService(), QLatin1String(AnswersPath),
         QLatin1String(ScriptAnswers::Interface), QLatin1String(ScriptAnswers::Method), token };
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tavix-kwin-XXXXXX.js"));
-    if (!file.open() || file.write(makeScript(address).toUtf8()) < 0 || !file.flush()) {
+    if (!file.open() || file.write(makeScript(scriptApi, address).toUtf8()) < 0 || !file.flush()) {
         error = QStringLiteral("cannot write the KWin script: %1").arg(file.errorString());
         return std::nullopt;
     }

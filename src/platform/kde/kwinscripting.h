@@ -21,19 +21,18 @@ namespace Tavix::Kde {
 class ScriptAnswers;
 
 class KWinScripting {
+    Q_DISABLE_COPY(KWinScripting)
+
 public:
     // Nothing when KWin's scripting does not answer on the session bus.
     static std::unique_ptr<KWinScripting> connect();
     ~KWinScripting();
-    KWinScripting(const KWinScripting &) = delete;
-    KWinScripting &operator=(const KWinScripting &) = delete;
 
-    KWinApi api() const { return scriptApi; }
-
-    // Runs the script that makeScript writes for the answer address, and
-    // returns its answer; nothing, with lastError() saying why, when KWin
-    // did not run it or it did not answer in time.
-    std::optional<QString> run(const std::function<QString(const AnswerAddress &)> &makeScript);
+    // Runs the script that makeScript writes for KWin's API and the answer
+    // address, and returns its answer; nothing, with lastError() saying
+    // why, when KWin did not run it or it did not answer in time.
+    using ScriptMaker = std::function<QString(KWinApi, const AnswerAddress &)>;
+    std::optional<QString> run(const ScriptMaker &makeScript);
     QString lastError() const { return error; }
 
 private:

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <unordered_map>
 #include <xkbcommon/xkbcommon.h>
 
 namespace Tavix::Kde {
@@ -16,20 +15,10 @@ namespace {
 constexpr std::uint32_t EvdevOffset = 8;
 constexpr xkb_keycode_t LastKeycode = 255;
 
-struct Key {
-    std::uint32_t keycode = 0;
-    bool shift = false;
-    bool level3 = false;
-};
-
-// The character a key symbol types: Return as CR, Tab as itself; 0 for a
-// symbol that types none (modifiers, dead keys, control characters).
+// The character a key symbol types; 0 for a symbol that types none
+// (modifiers, dead keys, control characters: Return and Tab among them).
 char32_t typedBy(xkb_keysym_t keysym)
 {
-    if (keysym == XKB_KEY_Return)
-        return U'\r';
-    if (keysym == XKB_KEY_Tab)
-        return U'\t';
     const char32_t character = xkb_keysym_to_utf32(keysym);
     return character < 0x20 || character == 0x7f ? 0 : character;
 }
@@ -66,19 +55,17 @@ xkb_mod_mask_t modifiersOf(xkb_keymap *keymap, xkb_keycode_t keycode, Component 
 
 } // namespace
 
-struct LayoutKeys::Tables {
-    std::vector<std::unordered_map<char32_t, Key>> layouts;
-    std::uint32_t shiftKeycode = 0;
-    std::uint32_t level3Keycode = 0;
-};
-
-LayoutKeys::LayoutKeys(std::unique_ptr<Tables> tables_)
-    : tables(std::move(tables_))
+const LayoutKeys::Key *LayoutKeys::Layout::keyFor(const KeyInput &input) const
 {
+    switch (input.kind) {
+    case KeyInput::Kind::Enter: return enter ? &*enter : nullptr;
+    case KeyInput::Kind::Tab: return tab ? &*tab : nullptr;
+    case KeyInput::Kind::Character: break;
+    case KeyInput::Kind::Untypeable: return nullptr;
+    }
+    const auto found = characters.find(input.character);
+    return found == characters.end() ? nullptr : &found->second;
 }
-LayoutKeys::~LayoutKeys() = default;
-LayoutKeys::LayoutKeys(LayoutKeys &&) noexcept = default;
-LayoutKeys &LayoutKeys::operator=(LayoutKeys &&) noexcept = default;
 
 std::optional<LayoutKeys> LayoutKeys::fromKeymap(const QByteArray &keymapText, LockKeys locks)
 {
@@ -92,11 +79,11 @@ std::optional<LayoutKeys> LayoutKeys::fromKeymap(const QByteArray &keymapText, L
     if (!keymap)
         return std::nullopt;
 
-    auto tables = std::make_unique<Tables>();
+    LayoutKeys keys;
     const xkb_keycode_t shift = keyWithSymbol(keymap, XKB_KEY_Shift_L);
     const xkb_keycode_t level3 = keyWithSymbol(keymap, XKB_KEY_ISO_Level3_Shift);
-    tables->shiftKeycode = shift ? shift - EvdevOffset : 0;
-    tables->level3Keycode = level3 ? level3 - EvdevOffset : 0;
+    keys.shift = shift ? shift - EvdevOffset : 0;
+    keys.level3 = level3 ? level3 - EvdevOffset : 0;
     const xkb_mod_mask_t shiftMask = modifiersOf(keymap, shift, Component::Depressed);
     const xkb_mod_mask_t level3Mask = modifiersOf(keymap, level3, Component::Depressed);
     const xkb_mod_mask_t locked
@@ -106,75 +93,58 @@ std::optional<LayoutKeys> LayoutKeys::fromKeymap(const QByteArray &keymapText, L
     // Fewer modifiers first: a character that several keys type gets the
     // simplest of them, and the lowest keycode among equals (the main
     // block before the keypad).
-    struct Held {
-        bool shift;
-        bool level3;
-    };
-    std::vector<Held> combinations { { false, false } };
-    if (shift)
-        combinations.push_back({ true, false });
-    if (level3) {
-        combinations.push_back({ false, true });
-        if (shift)
-            combinations.push_back({ true, true });
-    }
+    const std::pair<bool, bool> combinations[] = { { false, false }, { true, false }, { false, true }, { true, true } };
 
     xkb_state *state = xkb_state_new(keymap);
-    const xkb_layout_index_t count = xkb_keymap_num_layouts(keymap);
-    tables->layouts.resize(count);
-    for (xkb_layout_index_t layout = 0; layout < count; ++layout) {
-        for (const Held &held : combinations) {
-            const xkb_mod_mask_t depressed = (held.shift ? shiftMask : 0) | (held.level3 ? level3Mask : 0);
+    keys.layouts.resize(xkb_keymap_num_layouts(keymap));
+    for (xkb_layout_index_t layout = 0; layout < keys.layouts.size(); ++layout) {
+        for (const auto &[withShift, withLevel3] : combinations) {
+            if ((withShift && !shift) || (withLevel3 && !level3))
+                continue;
+            const xkb_mod_mask_t depressed = (withShift ? shiftMask : 0) | (withLevel3 ? level3Mask : 0);
             xkb_state_update_mask(state, depressed, 0, locked, 0, 0, layout);
             const xkb_keycode_t last = std::min(xkb_keymap_max_keycode(keymap), LastKeycode);
             for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= last; ++keycode) {
                 if (keycode < EvdevOffset || keycode == shift || keycode == level3)
                     continue;
-                const char32_t character = typedBy(xkb_state_key_get_one_sym(state, keycode));
-                if (character != 0)
-                    tables->layouts[layout].try_emplace(
-                        character, Key { keycode - EvdevOffset, held.shift, held.level3 });
+                const Key key { keycode - EvdevOffset, withShift, withLevel3 };
+                Layout &table = keys.layouts[layout];
+                const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state, keycode);
+                if (keysym == XKB_KEY_Return || keysym == XKB_KEY_Tab) {
+                    std::optional<Key> &special = keysym == XKB_KEY_Return ? table.enter : table.tab;
+                    if (!special)
+                        special = key;
+                } else if (const char32_t character = typedBy(keysym); character != 0) {
+                    table.characters.try_emplace(character, key);
+                }
             }
         }
     }
     xkb_state_unref(state);
     xkb_keymap_unref(keymap);
-    return LayoutKeys(std::move(tables));
+    return keys;
 }
-
-std::uint32_t LayoutKeys::layoutCount() const { return std::uint32_t(tables->layouts.size()); }
-std::uint32_t LayoutKeys::shiftKeycode() const { return tables->shiftKeycode; }
-std::uint32_t LayoutKeys::level3Keycode() const { return tables->level3Keycode; }
 
 LayoutPlan LayoutKeys::plan(const KeyInputs &inputs, std::uint32_t current) const
 {
     LayoutPlan plan;
-    const auto &layouts = tables->layouts;
-    std::uint32_t previous = current;
-    const auto keyOn = [&](std::uint32_t layout, char32_t character) -> const Key * {
-        if (layout >= layouts.size())
-            return nullptr;
-        const auto found = layouts[layout].find(character);
-        return found == layouts[layout].end() ? nullptr : &found->second;
+    const auto keyOn = [&](std::uint32_t layout, const KeyInput &input) {
+        return layout < layouts.size() ? layouts[layout].keyFor(input) : nullptr;
     };
+    std::uint32_t previous = current;
     for (const KeyInput &input : inputs) {
-        const char32_t character = input.kind == KeyInput::Kind::Enter ? U'\r'
-            : input.kind == KeyInput::Kind::Tab                        ? U'\t'
-                                                                       : input.character;
         std::optional<std::uint32_t> chosen;
         for (const std::uint32_t candidate : { previous, current })
-            if (!chosen && keyOn(candidate, character))
+            if (!chosen && keyOn(candidate, input))
                 chosen = candidate;
         for (std::uint32_t layout = 0; !chosen && layout < layouts.size(); ++layout)
-            if (keyOn(layout, character))
+            if (keyOn(layout, input))
                 chosen = layout;
-        const Key *key = chosen ? keyOn(*chosen, character) : nullptr;
-        if (!key) {
-            if (std::find(plan.missing.begin(), plan.missing.end(), character) == plan.missing.end())
-                plan.missing.push_back(character);
-        } else {
+        if (const Key *key = chosen ? keyOn(*chosen, input) : nullptr) {
             plan.chords.push_back({ *chosen, key->keycode, key->shift, key->level3, input.end });
             previous = *chosen;
+        } else if (std::find(plan.missing.begin(), plan.missing.end(), input.character) == plan.missing.end()) {
+            plan.missing.push_back(input.character);
         }
     }
     return plan;

@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Tavix::Kde {
@@ -21,6 +21,7 @@ namespace Tavix::Kde {
 struct LockKeys {
     bool capsLock = false;
     bool numLock = false;
+    bool operator==(const LockKeys &) const = default;
 };
 
 // One key press: a key of one layout, with the modifiers it needs held.
@@ -44,11 +45,8 @@ class LayoutKeys {
 public:
     // Nothing when the keymap (XKB text format) does not compile.
     static std::optional<LayoutKeys> fromKeymap(const QByteArray &keymap, LockKeys locks);
-    ~LayoutKeys();
-    LayoutKeys(LayoutKeys &&) noexcept;
-    LayoutKeys &operator=(LayoutKeys &&) noexcept;
 
-    std::uint32_t layoutCount() const;
+    std::uint32_t layoutCount() const { return std::uint32_t(layouts.size()); }
     // Keys for the whole text, starting on layout current: a character
     // stays on the layout of the key before it where that has it, then on
     // current, then on the first other layout that has it.
@@ -56,13 +54,28 @@ public:
 
     // The keys held for Shift and the third level; 0 where the keymap has
     // none.
-    std::uint32_t shiftKeycode() const;
-    std::uint32_t level3Keycode() const;
+    std::uint32_t shiftKeycode() const { return shift; }
+    std::uint32_t level3Keycode() const { return level3; }
 
 private:
-    struct Tables;
-    explicit LayoutKeys(std::unique_ptr<Tables> tables);
-    std::unique_ptr<Tables> tables;
+    struct Key {
+        std::uint32_t keycode = 0;
+        bool shift = false;
+        bool level3 = false;
+    };
+    // One layout's keys: those of its characters, and its Return and Tab keys.
+    struct Layout {
+        std::unordered_map<char32_t, Key> characters;
+        std::optional<Key> enter;
+        std::optional<Key> tab;
+        const Key *keyFor(const KeyInput &input) const;
+    };
+
+    LayoutKeys() = default;
+
+    std::vector<Layout> layouts;
+    std::uint32_t shift = 0;
+    std::uint32_t level3 = 0;
 };
 
 // The reason a text is refused, naming the characters.

@@ -36,8 +36,7 @@ namespace {
 
 std::optional<std::vector<ScriptWindow>> windows(KWinScripting &scripting)
 {
-    const std::optional<QString> answer
-        = scripting.run([&](const AnswerAddress &address) { return listWindowsScript(scripting.api(), address); });
+    const std::optional<QString> answer = scripting.run(listWindowsScript);
     return answer ? parseWindowList(*answer) : std::nullopt;
 }
 
@@ -51,7 +50,7 @@ int activate(KWinScripting &scripting, const QString &title)
             if (window.title != title)
                 continue;
             const std::optional<QString> answer = scripting.run(
-                [&](const AnswerAddress &address) { return activateScript(scripting.api(), window.id, address); });
+                [&](KWinApi api, const AnswerAddress &address) { return activateScript(api, window.id, address); });
             if (answer && parseActiveWindow(*answer) == window.id)
                 return 0;
         }
@@ -187,8 +186,7 @@ int main(int argc, char *argv[])
         return 1;
     if (args.value(0) == QLatin1String("windows")) {
         const auto list = windows(*scripting);
-        const std::optional<QString> answer = scripting->run(
-            [&](const AnswerAddress &address) { return activeWindowScript(scripting->api(), address); });
+        const std::optional<QString> answer = scripting->run(activeWindowScript);
         const std::optional<QString> active = answer ? parseActiveWindow(*answer) : std::nullopt;
         if (!list || !active)
             return 1;
@@ -197,8 +195,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (args.value(0) == QLatin1String("others")) {
-        const std::optional<QString> answer = scripting->run(
-            [&](const AnswerAddress &address) { return listWindowsScript(scripting->api(), address); });
+        const std::optional<QString> answer = scripting->run(listWindowsScript);
         const auto all = answer ? QJsonDocument::fromJson(answer->toUtf8()) : QJsonDocument();
         const auto normal = answer ? parseWindowList(*answer) : std::nullopt;
         if (!all.isArray() || !normal)
@@ -209,7 +206,8 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("activate") && args.size() == 2)
         return activate(*scripting, args[1]);
     std::fprintf(stderr,
-        "usage: kwin_tool windows | others | activate TITLE | ctrl|alt LETTER | key CHORD... | type TEXT | layout | capslock "
+        "usage: kwin_tool windows | others | activate TITLE | ctrl|alt LETTER | key CHORD... | type TEXT | layout | "
+        "capslock "
         "| layouts | fakeinput\n");
     return 2;
 }

@@ -91,6 +91,10 @@ private slots:
             << std::vector { chord(0, KEY_H, "", 1), chord(0, KEY_I, "", 2), chord(0, KEY_SPACE, "", 3),
                    chord(1, KEY_G, "", 4), chord(1, KEY_H, "", 5), chord(1, KEY_B, "", 6), chord(1, KEY_SPACE, "", 7),
                    chord(0, KEY_X, "", 8) };
+        QTest::newRow("us,ru from us: Enter and Tab stay on the layout of the key before them")
+            << QByteArray("us,ru") << false << 0u << QStringLiteral("п\n\tx")
+            << std::vector { chord(1, KEY_G, "", 1), chord(1, KEY_ENTER, "", 2), chord(1, KEY_TAB, "", 3),
+                   chord(0, KEY_X, "", 4) };
         QTest::newRow("us,ru from ru: Latin letters on us, the comma where ru has it")
             << QByteArray("us,ru") << false << 1u << QStringLiteral(",a,")
             << std::vector { chord(1, KEY_SLASH, "S", 1), chord(0, KEY_A, "", 2), chord(0, KEY_COMMA, "", 3) };
