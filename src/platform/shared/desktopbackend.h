@@ -68,10 +68,10 @@ struct StepOutcome {
         , failure(failure_.isEmpty() ? wordsFor(error_) : std::move(failure_))
     {
     }
-    // A failure in the desktop's own words; none when there are none.
-    StepOutcome(QString failure_) // NOLINT: a failure reads as its outcome
-        : StepOutcome(failure_.isEmpty() ? StepError::NoError : StepError::Desktop, failure_)
+    // The desktop's refusal in its own words; done when there are none.
+    static StepOutcome refusedUnless(QString failure)
     {
+        return failure.isEmpty() ? StepOutcome() : StepOutcome(StepError::Desktop, std::move(failure));
     }
 
     StepError error = StepError::NoError;

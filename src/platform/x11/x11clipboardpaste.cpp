@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds SaveStepWait(2000);
 // Times the selection is read again when its owner keeps changing it.
 constexpr int MaxSelectionReads = 3;
 
-const QString ConnectionLost = QStringLiteral("connection to the display lost");
+const StepOutcome ConnectionLost { StepError::ConnectionLost, QStringLiteral("connection to the display lost") };
 
 bool isLatin1(const QString &text)
 {
@@ -138,7 +138,7 @@ StepOutcome X11ClipboardPaste::offer(const QString &text, const PasteChord &chor
         keepSelection();
     }
     if (connection->lost())
-        return { ConnectionLost };
+        return ConnectionLost;
     // A later timestamp than the ones we read with: ours is the newer
     // owner. Every change of owner before it has been told by then; what
     // changed since the reading began is read again.
@@ -149,13 +149,13 @@ StepOutcome X11ClipboardPaste::offer(const QString &text, const PasteChord &chor
             break;
         saved = readSelection(*connection, window, selection, now, SaveStepWait);
         if (connection->lost())
-            return { ConnectionLost };
+            return ConnectionLost;
     }
     traceStep("the user's clipboard kept");
     server.emplace(*connection, window, selection, textFormats(*connection, text), textTargets(*connection));
     restored = false;
     if (now == CurrentTime || !server->own(now))
-        return { QStringLiteral("the X server did not give us the clipboard") };
+        return { StepError::Desktop, QStringLiteral("the X server did not give us the clipboard") };
     return {};
 }
 
@@ -164,12 +164,12 @@ StepOutcome X11ClipboardPaste::pressChord(const PasteChord &chord)
     Display *dpy = connection->display();
     std::optional<KeymapModel> map = readKeymap(dpy);
     if (!map)
-        return { QStringLiteral("cannot read the keyboard map") };
+        return { StepError::Desktop, QStringLiteral("cannot read the keyboard map") };
     keymap = std::make_unique<KeymapModel>(std::move(*map));
     const KeyboardState state = readKeyboardState(dpy);
     const std::optional<KeyPlan> plan = planChord(chord, *keymap, state.group);
     if (!plan)
-        return { QStringLiteral("the keyboard has no key for the paste chord") };
+        return { StepError::Untypeable, QStringLiteral("the keyboard has no key for the paste chord") };
     // The sender clears locks and latches and lets go of modifiers the user
     // still holds, so that the window sees the chord and nothing else.
     sender = std::make_unique<KeySender>(*connection, *keymap, state, target(), guard);
@@ -200,7 +200,7 @@ PasteReading X11ClipboardPaste::waitForReading(std::chrono::milliseconds limit)
     for (;;) {
         serveQueued();
         if (connection->lost())
-            return { server->bytesRead(), false, ConnectionLost };
+            return { server->bytesRead(), false, ConnectionLost.failure };
         if (server->finished())
             return { server->bytesRead(), true, {} };
         if (!server->owns())
@@ -224,7 +224,7 @@ StepOutcome X11ClipboardPaste::restore()
     sender.reset(); // the chord is taken: locks, group and keys go back
     if (connection->lost()) {
         server.reset();
-        return { ConnectionLost };
+        return ConnectionLost;
     }
     serveQueued();
     QString failure;
@@ -238,7 +238,7 @@ StepOutcome X11ClipboardPaste::restore()
     server.reset();
     saved = {};
     connection->takeError();
-    return { failure };
+    return StepOutcome::refusedUnless(failure);
 }
 
 } // namespace Tavix::X11

@@ -74,10 +74,10 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
 {
     selection = chord.selection;
     if (selection == Selection::Primary && !control->hasPrimary())
-        return { QStringLiteral("the compositor cannot set the primary selection") };
+        return { StepError::Desktop, QStringLiteral("the compositor cannot set the primary selection") };
     auto [contents, failure] = control->read(selection, SavingWait);
     if (!failure.isEmpty())
-        return { failure };
+        return StepOutcome::refusedUnless(failure);
     saved = std::move(contents);
     formats = pasteFormats(pastedText(text));
     std::vector<QByteArray> types;
@@ -100,13 +100,13 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
             taken = true;
         });
     if (!control->roundtrip())
-        return { QStringLiteral("connection to the compositor lost") };
+        return { StepError::ConnectionLost, QStringLiteral("connection to the compositor lost") };
     const Clock::time_point limit = Clock::now() + EarlyReadersLimit;
     Clock::time_point quietSince = Clock::now();
     for (int asked = readersAsked; Clock::now() < limit && Clock::now() - quietSince < EarlyReadersQuiet;) {
         std::vector<pollfd> fds = writes.pollFds();
         if (!control->dispatch(writes.draining() ? OfferWrites::DrainLook : std::chrono::milliseconds(10), fds))
-            return { QStringLiteral("connection to the compositor lost") };
+            return { StepError::ConnectionLost, QStringLiteral("connection to the compositor lost") };
         writes.pump();
         if (readersAsked != asked) {
             asked = readersAsked;
@@ -114,7 +114,7 @@ StepOutcome DataControlPaste::offer(const QString &text, const PasteChord &chord
         }
     }
     if (taken)
-        return { QStringLiteral("another program took the clipboard over") };
+        return { StepError::Desktop, QStringLiteral("another program took the clipboard over") };
     return {};
 }
 
@@ -175,7 +175,7 @@ StepOutcome DataControlPaste::restore()
         control->withdraw(source);
     source = nullptr;
     if (!control->roundtrip() && outcome.ok())
-        outcome = { QStringLiteral("connection to the compositor lost") };
+        outcome = StepOutcome { StepError::ConnectionLost, QStringLiteral("connection to the compositor lost") };
     return outcome;
 }
 

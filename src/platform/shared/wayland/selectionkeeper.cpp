@@ -69,17 +69,17 @@ StepOutcome SelectionKeeper::keep(Selection selection, SelectionContents content
     Request request { selection, std::move(contents), false, {} };
     std::unique_lock lock(mutex);
     if (broken)
-        return { QStringLiteral("no connection to keep the clipboard with") };
+        return { StepError::ConnectionLost, QStringLiteral("no connection to keep the clipboard with") };
     if (!started) {
         if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return { QStringLiteral("cannot make a pipe") };
+            return { StepError::Desktop, QStringLiteral("cannot make a pipe") };
         started = true;
         thread = std::thread([this] { run(); });
     }
     requests.push_back(&request);
     wake();
     answered.wait(lock, [&] { return request.done; });
-    return { request.failure };
+    return StepOutcome::refusedUnless(request.failure);
 }
 
 void SelectionKeeper::run()
