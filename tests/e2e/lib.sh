@@ -152,6 +152,14 @@ e2e_begin() {
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile QT_AUTO_SCREEN_SCALE_FACTOR=0
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
+    # ctest ends a run that outlasts its TIMEOUT with SIGKILL, which leaves
+    # no report: E2E_TIME_LIMIT seconds (a minute less) fail it first.
+    if [[ -n "${E2E_TIME_LIMIT:-}" ]]; then
+        local shell=$$
+        (while ((SECONDS < E2E_TIME_LIMIT)); do sleep 1; done; kill -USR1 "$shell") >/dev/null 2>&1 &
+        E2E_PIDS=("$!" "${E2E_PIDS[@]}")
+        trap 'e2e_fail "the run outlasted its ${E2E_TIME_LIMIT}s (ctest would have killed it without a report)"' USR1
+    fi
 }
 
 e2e_cleanup() {
