@@ -69,6 +69,21 @@ focus_title() { as_user sh -c "$(focus_command "$1")" >/dev/null; }
 focus_tool() { focus_title "$TOOL_TITLE"; }
 tool_window_shown() { has_title "$TOOL_TITLE" 2>/dev/null; }
 
+# A whole window title typed into Document Title by keys, as a user types
+# it (NAME_type). The program lists the windows' titles on every key; the
+# completion list that opens as they come closes once the box holds a whole
+# title, and the program tells that on standard error (it runs with
+# TAVIX_DEBUG_DELIVERY=1). The next key waits for it: a list that closes
+# as a key comes takes the key with it.
+titles_offered() { grep -cF "titles offered for '$1', list closed" "$E2E_DIR/processes.log" || true; }
+type_title() {
+    local title=$1 before
+    before=$(titles_offered "$title")
+    "${DESKTOP}_type" "$title"
+    e2e_wait_for 60 "the program to offer the titles for '$title' with its list closed" \
+        eval '(( $(titles_offered "$title") > before ))'
+}
+
 # The driver inside the session, on Wayland.
 driver() { as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" "$@"; }
 
