@@ -11,6 +11,7 @@
 #include "editors/deliverywaymenu.h"
 #include "editors/editormenu.h"
 #include "platform/keyboarddelivery.h"
+#include "platform/shared/deliverytrace.h"
 #include "snippets/snippetbuttons.h"
 #include "snippets/tabletab.h"
 #include "snippets/tagsnippets.h"
@@ -173,6 +174,13 @@ void MainWindow::offerTitles(const QStringList &titles)
         }
     }
     closeListOnWholeTitle();
+    // What a test driving the window by keys waits for before its next
+    // key: a list that closes as a key comes takes the key with it.
+    if (tracingDelivery()) {
+        const QString state = m_titleBox->completer()->popup()->isVisible() ? QStringLiteral("open")
+                                                                             : QStringLiteral("closed");
+        traceStep(QStringLiteral("titles offered for '%1', list %2").arg(m_titleBox->text(), state).toUtf8().constData());
+    }
 }
 
 void MainWindow::closeListOnWholeTitle()

@@ -20,8 +20,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <cstdio>
 #include <span>
+#include <unistd.h>
 
 using namespace Tavix;
 
@@ -111,6 +114,7 @@ const DesignButton TableTabDesign[] = {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void windowFrame();
@@ -133,6 +137,7 @@ private slots:
     void titleCompletionAsksForWindowsAgain();
     void clickWhileTheListIsOpenStillClicks();
     void wholeTitleTypedClosesTheList();
+    void offeredTitlesAreTracedWithTheListsState();
     void fontButtonsOpenTheFontDialogInTheirMode();
     void buildDeliversTable();
     void buildWithZeroCountDoesNothing();
@@ -164,6 +169,13 @@ private:
     std::unique_ptr<DeliveryQueue> m_queue;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void TestMainWindow::initTestCase()
+{
+    // The window tells on standard error what it offers (see
+    // offeredTitlesAreTracedWithTheListsState); read once, at the first use.
+    qputenv("TAVIX_DEBUG_DELIVERY", "1");
+}
 
 void TestMainWindow::init()
 {
@@ -488,6 +500,31 @@ void TestMainWindow::wholeTitleTypedClosesTheList()
     typeIntoTitle(QStringLiteral(" ("));
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(m_window->titleBox()->text(), QStringLiteral("PAGE.HTML - MOUSEPAD ("));
+}
+
+void TestMainWindow::offeredTitlesAreTracedWithTheListsState()
+{
+    // The end-to-end tests that type a title by keys wait for this line
+    // before their next key: it must come only once the box holds the text
+    // and the list is as it says.
+    QTemporaryFile trace;
+    QVERIFY(trace.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(trace.handle(), STDERR_FILENO);
+    m_delivery.titles = QStringList { "page.html - Mousepad", "page.html - Mousepad (2)" };
+    typeIntoTitle(QStringLiteral("page.html - Mousepad"));
+    QTRY_VERIFY(!m_window->titleBox()->completer()->popup()->isVisible());
+    typeIntoTitle(QStringLiteral(" ("));
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    // The writes moved the offset the two descriptors share.
+    QVERIFY(trace.seek(0));
+    const QString written = QString::fromUtf8(trace.readAll());
+    QVERIFY2(written.contains(QStringLiteral(" titles offered for 'page.html - Mousepad', list closed\n")), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral(" titles offered for 'page.html - Mousepad (', list open\n")), qPrintable(written));
+    QVERIFY2(!written.contains(QStringLiteral("(', list closed")), qPrintable(written));
 }
 
 void TestMainWindow::fontButtonsOpenTheFontDialogInTheirMode()

@@ -67,6 +67,22 @@ focus_command() { "${DESKTOP}_focus_command" "$1"; }
 focus_title() { as_user sh -c "$(focus_command "$1")" >/dev/null; }
 # The tool's window active, as when its button is clicked.
 focus_tool() { focus_title "$TOOL_TITLE"; }
+tool_window_shown() { has_title "$TOOL_TITLE" 2>/dev/null; }
+
+# A whole window title typed into Document Title by keys, as a user types
+# it (NAME_type). The program lists the windows' titles on every key; the
+# completion list that opens as they come closes once the box holds a whole
+# title, and the program tells that on standard error (it runs with
+# TAVIX_DEBUG_DELIVERY=1). The next key waits for it: a list that closes
+# as a key comes takes the key with it.
+titles_offered() { grep -cF "titles offered for '$1', list closed" "$E2E_DIR/processes.log" || true; }
+type_title() {
+    local title=$1 before
+    before=$(titles_offered "$title")
+    "${DESKTOP}_type" "$title"
+    e2e_wait_for 60 "the program to offer the titles for '$title' with its list closed" \
+        eval '(( $(titles_offered "$title") > before ))'
+}
 
 # The driver inside the session, on Wayland.
 driver() { as_user env -u QT_QPA_PLATFORM "$E2E_DRIVER" "$@"; }
@@ -122,6 +138,6 @@ start_tool() {
     [[ $(id -u) == 0 ]] && chown -R nobody:nogroup "$E2E_DIR/bin"
     spawn_as_user env -u QT_QPA_PLATFORM "$TOOL"
     TAVIX_PID=$(e2e_last_pid)
-    e2e_wait_for 30 "the main window" has_title "$TOOL_TITLE"
+    e2e_wait_tool_window "the main window" tool_window_shown
     [[ "$(app_of "$TOOL_TITLE")" == tavix ]] || e2e_fail "tavix is not a native Wayland window with app id tavix: $(desktop_windows)"
 }

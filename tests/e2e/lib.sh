@@ -152,6 +152,14 @@ e2e_begin() {
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile QT_AUTO_SCREEN_SCALE_FACTOR=0
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
+    # ctest ends a run that outlasts its TIMEOUT with SIGKILL, which leaves
+    # no report: E2E_TIME_LIMIT seconds (a minute less) fail it first.
+    if [[ -n "${E2E_TIME_LIMIT:-}" ]]; then
+        local shell=$$
+        (while ((SECONDS < E2E_TIME_LIMIT)); do sleep 1; done; kill -USR1 "$shell") >/dev/null 2>&1 &
+        E2E_PIDS=("$!" "${E2E_PIDS[@]}")
+        trap 'e2e_fail "the run outlasted its ${E2E_TIME_LIMIT}s (ctest would have killed it without a report)"' USR1
+    fi
 }
 
 e2e_cleanup() {
@@ -257,29 +265,73 @@ TAVIX_PID=""
 TAVIX_CLIENT_X=0
 TAVIX_CLIENT_Y=0
 
+# Whether the main window shows. Without its database file next to it the
+# tool says so before its window opens; the snippets work all the same, so
+# the box is answered and the wait goes on.
+e2e_tavix_window_shown() {
+    e2e_window_exists "HTML Tavix Tags" && return 0
+    if e2e_window_exists "User Database Error"; then
+        e2e_log "warning: the tool reported a database error at start-up; going on without its library"
+        local box
+        box=$(e2e_wait_window "User Database Error")
+        e2e_activate "$box"
+        xdotool key Return
+    fi
+    return 1
+}
+
+# How a process of ours that has ended ended: its exit status, or the
+# signal that killed it.
+e2e_exit_of() {
+    local status=0
+    wait "$1" 2>/dev/null || status=$?
+    if ((status > 128)); then
+        echo "killed by SIG$(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
+    else
+        echo "exit status $status"
+    fi
+}
+
+# Waits for the tool's window (WHAT, shown once the command succeeds) as
+# long as the tool works towards it: a tool that ends first fails the run at
+# once, saying how it ended; a start that a loaded machine slows down is
+# waited for, and fails once the tool has done nothing for
+# E2E_START_IDLE_SECONDS (30) without the window (stuck: the report shows
+# where each of its threads waits). Only the tool's own figure counts: the
+# looks of this wait keep the display server busy. The command's errors
+# are shown: it should keep quiet while it only looks.
+e2e_wait_tool_window() {
+    local what=$1
+    shift
+    local idle=${E2E_START_IDLE_SECONDS:-30} last now still_since=$SECONDS deadline=$((SECONDS + 300))
+    last=$(e2e_activity "$TAVIX_PID")
+    until "$@" >/dev/null; do
+        kill -0 "$TAVIX_PID" 2>/dev/null \
+            || e2e_fail "the tool ended before $what opened ($(e2e_exit_of "$TAVIX_PID"))"
+        now=$(e2e_activity "$TAVIX_PID")
+        if [[ "$now" != "$last" ]]; then
+            last=$now
+            still_since=$SECONDS
+        fi
+        ((SECONDS - still_since < idle)) \
+            || e2e_fail "the tool's window did not open: the tool did nothing for ${idle}s without $what"
+        ((SECONDS < deadline)) || e2e_fail "the tool's window did not open within 300s, though the tool kept busy"
+        sleep 0.1
+    done
+}
+
 # Starts the tool and finds its client area: below the menu bar, whose height
 # is the window's height less the client area's 4080 twips.
 e2e_start_tavix() {
     local binary=$1
     [[ -x "$binary" ]] || e2e_fail "no tavix binary at $binary"
     e2e_mark_deliveries_seen
+    local started=$SECONDS
     e2e_spawn "$binary"
     TAVIX_PID=$(e2e_last_pid)
-    # Without its database file next to it the tool says so before its
-    # window opens; the snippets work all the same.
-    local deadline=$((SECONDS + 30)) box
-    until e2e_window_exists "HTML Tavix Tags"; do
-        if e2e_window_exists "User Database Error"; then
-            e2e_log "warning: the tool reported a database error at start-up; going on without its library"
-            box=$(e2e_wait_window "User Database Error")
-            e2e_activate "$box"
-            xdotool key Return
-        fi
-        ((SECONDS < deadline)) || e2e_fail "the tool's window did not open within 30s"
-        sleep 0.1
-    done
+    e2e_wait_tool_window "its window" e2e_tavix_window_shown
     TAVIX_WID=$(e2e_wait_window "HTML Tavix Tags")
-    e2e_log "the tool's window opened $((SECONDS - deadline + 30)) s after its start"
+    e2e_log "the tool's window opened $((SECONDS - started)) s after its start"
     local x y height
     x=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left X/ { print $NF }')
     y=$(xwininfo -id "$TAVIX_WID" | awk '/Absolute upper-left Y/ { print $NF }')
@@ -357,12 +409,15 @@ tavix_build_table() {
 # that stands still only while the process sleeps with nothing to do.
 # A thread may end between listing and reading: it is skipped.
 e2e_activity() {
-    local task stat status total=0 fields switches
+    local task stat total=0 fields key value
     for task in /proc/"$1"/task/*; do
-        stat=$(<"$task/stat") && status=$(<"$task/status") || continue
+        stat=$(<"$task/stat") || continue
         read -r -a fields <<<"${stat##*) }"
-        switches=$(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' <<<"$status")
-        total=$((total + fields[11] + fields[12] + switches))
+        total=$((total + fields[11] + fields[12]))
+        # Read in the shell: this runs many times a second on a busy machine.
+        while read -r key value _; do
+            [[ $key != *ctxt_switches: ]] || total=$((total + value))
+        done <"$task/status" || continue
     done 2>/dev/null
     echo "$total"
 }

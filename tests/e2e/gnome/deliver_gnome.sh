@@ -37,11 +37,11 @@ characters=$(wc -m <"$E2E_DIR/table25.txt")
 focus_tool
 keyboard_before=$(gnome_keyboard_state)
 
-gnome_type "$SINK_TITLE"
 # The completion list opens and closes as the title is typed; a key that
 # comes as the program closes it goes with it (Tab lost: Alt+P finds no
 # Paste on the tab "Tags", and nothing is delivered). A user sees the list
 # close before going on; so does the test.
+type_title "$SINK_TITLE"
 gnome_wait_tavix_settled
 gnome_press $GNOME_KEY_ESC # the completion list, should it still be open
 gnome_wait_tavix_settled

@@ -75,7 +75,7 @@ start_tool "$tavix" "$(user_tag_sql Menu "$E2E_DIR/tag-crlf.txt")"
 # its button, and back to Document Title are this test's.
 step_title() { # from Document Title
     clear_box
-    type_text "$1"
+    type_title "$1"
     keys Escape # the completion list
 }
 step_user_tag() { # from Build

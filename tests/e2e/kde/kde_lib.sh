@@ -88,10 +88,9 @@ kde_paste_user_tag() {
     kde_tool activate "$title"
     kde_tool ctrl a
     kde_tool activate "$TOOL_TITLE"
-    kde_tool type "$title"
     # The program asks KWin for the window titles on every key typed into
     # the box; the completion list opens once it has them all.
-    sleep 1
+    type_title "$title"
     kde_tool key Escape # the completion list
     kde_tool key Tab
     kde_tool key Right # "User Tags"

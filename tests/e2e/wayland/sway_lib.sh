@@ -80,6 +80,8 @@ sway_focus_command() {
 # keys of a keyboard that comes and goes with each delivery reach a window
 # only once it has bound that keyboard, which a busy editor may not have
 # done yet.
+# Text into the window that has the focus, as keys (desktop.sh).
+sway_type() { as_user wtype "$1"; }
 sway_seat_keyboard() { spawn_as_user wtype -s 86400000; }
 
 sway_set_layout() { as_user swaymsg "input type:keyboard xkb_layout $1" >/dev/null; }

@@ -32,7 +32,7 @@ sleep 0.5
 press() { as_user wtype "$@"; }
 
 focus_tool
-press "$title"
+type_title "$title"
 press -k Escape # the completion list
 press -k Tab -k Right # the tab strip, then "User Tags"
 press -M alt p -m alt # Paste
