@@ -7,7 +7,7 @@
 
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
         return 2;
     const TypingPlan plan = planTyping(Tavix::keyInputsOf(QString::fromUtf8(file.readAll())));
     tell("started");
-    const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
+    const std::unique_ptr<WlrootsConnection> session = WlrootsConnection::connect();
     if (!session || !session->canDeliver())
         return 1;
     {

@@ -8,7 +8,7 @@
 #ifdef TAVIX_WAYLAND
 #include "platform/kde/kdedelivery.h"
 #include "platform/wayland/waylanddelivery.h"
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 #endif
 
 #include <QGuiApplication>

@@ -24,7 +24,7 @@ expect PASS platform/wayland/a.cpp platform/shared/titlematch.h
 expect PASS platform/gnome/a.cpp platform/keyboarddelivery.h
 expect PASS platform/platformdelivery.cpp platform/kde/kdebackend.h
 expect FAIL platform/wayland/a.cpp platform/x11/titlematch.h
-expect FAIL platform/gnome/a.cpp platform/wayland/waylandsession.h
+expect FAIL platform/gnome/a.cpp platform/wayland/wlrootsconnection.h
 expect FAIL platform/kde/deep/a.cpp platform/gnome/b.h
 expect FAIL platform/shared/a.cpp platform/x11/b.h
 expect FAIL platform/x11/a.cpp common/b.h

@@ -4,7 +4,7 @@
 #include "platform/shared/wayland/datacontrolpaste.h"
 #include "platform/wayland/typingplan.h"
 #include "platform/wayland/virtualkeyboard.h"
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -27,8 +27,8 @@ const StepOutcome NoKeymap { StepError::Desktop, QStringLiteral("cannot hand the
 
 class WaylandDesktopSession final : public DesktopSession {
 public:
-    WaylandDesktopSession(std::unique_ptr<WaylandSession> session_, const OwnProgram &own_, SelectionKeeper &keeper_)
-        : session(std::move(session_))
+    WaylandDesktopSession(std::unique_ptr<WlrootsConnection> compositor_, const OwnProgram &own_, SelectionKeeper &keeper_)
+        : compositor(std::move(compositor_))
         , own(own_)
         , keeper(keeper_)
     {
@@ -37,7 +37,7 @@ public:
     WindowList windows() override
     {
         WindowList list;
-        for (const Toplevel *toplevel : session->toplevels->byUse())
+        for (const Toplevel *toplevel : compositor->toplevels->byUse())
             if (!own.owns(0, toplevel->appId))
                 list.windows.push_back({ toplevel->id, toplevel->title, true, toplevel->appId });
         return list;
@@ -52,10 +52,10 @@ public:
         // editors take the focus anew (foot redraws), which costs the keys
         // time.
         if (!target->activated)
-            zwlr_foreign_toplevel_handle_v1_activate(target->handle, session->seat);
-        if (session->waitFor(limit, [target] { return target->activated || target->closed; }) && target->activated)
+            zwlr_foreign_toplevel_handle_v1_activate(target->handle, compositor->seat);
+        if (compositor->waitFor(limit, [target] { return target->activated || target->closed; }) && target->activated)
             return {};
-        return session->lost() ? ConnectionLost
+        return compositor->lost() ? ConnectionLost
                                : StepOutcome(StepError::NoFocus, QStringLiteral("the window did not become active"));
     }
 
@@ -63,7 +63,7 @@ public:
     // sent so far (a keymap it has not taken yet would lose the first key).
     StepOutcome checkFocus(WindowId window) override
     {
-        if (!session->roundtrip())
+        if (!compositor->roundtrip())
             return ConnectionLost;
         const Toplevel *target = find(window);
         if (!target || !target->activated || target->closed)
@@ -77,7 +77,7 @@ public:
         if (plan.planned < keys.size())
             return StepError::Untypeable;
         keyPacer.emplace(
-            ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(session->display)));
+            ClientBacklog::watch(ClientBacklog::compositorSocketPath(), wl_display_get_fd(compositor->display)));
         openKeyboard();
         partIndex = 0;
         partBegin = 0;
@@ -99,15 +99,15 @@ public:
             }
             keyboard->tap(plan.parts[partIndex].strokes[key - partBegin].keycode);
         }
-        return session->roundtrip() ? StepOutcome() : ConnectionLost;
+        return compositor->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     StepOutcome endTyping() override
     {
         if (firstKeyboard)
-            session->waitFor(ClientsBindKeyboard, [] { return false; });
+            compositor->waitFor(ClientsBindKeyboard, [] { return false; });
         keyboard.reset();
-        return session->roundtrip() ? StepOutcome() : ConnectionLost;
+        return compositor->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     std::unique_ptr<ClipboardPaste> clipboardPaste() override
@@ -124,16 +124,16 @@ private:
             openKeyboard();
         if (!keyboard->pressChord(chord))
             return NoKeymap;
-        return session->roundtrip() ? StepOutcome() : ConnectionLost;
+        return compositor->roundtrip() ? StepOutcome() : ConnectionLost;
     }
 
     void openKeyboard()
     {
-        firstKeyboard = !session->seatHasKeyboard;
-        keyboard.emplace(session->keyboards, session->seat);
+        firstKeyboard = !compositor->seatHasKeyboard;
+        keyboard.emplace(compositor->keyboards, compositor->seat);
         if (firstKeyboard) {
-            session->waitFor(KeyboardAppearWait, [this] { return session->seatHasKeyboard; });
-            session->waitFor(ClientsBindKeyboard, [] { return false; });
+            compositor->waitFor(KeyboardAppearWait, [this] { return compositor->seatHasKeyboard; });
+            compositor->waitFor(ClientsBindKeyboard, [] { return false; });
         }
     }
 
@@ -141,14 +141,14 @@ private:
     {
         if (!found || found->id != window) {
             found = nullptr;
-            for (Toplevel *toplevel : session->toplevels->byUse())
+            for (Toplevel *toplevel : compositor->toplevels->byUse())
                 if (toplevel->id == window)
                     found = toplevel;
         }
         return found;
     }
 
-    std::unique_ptr<WaylandSession> session;
+    std::unique_ptr<WlrootsConnection> compositor;
     const OwnProgram &own;
     Toplevel *found = nullptr; // the window last looked for; closed ones stay listed
     TypingPlan plan;
@@ -164,12 +164,12 @@ private:
 
 OpenedSession WaylandBackend::open()
 {
-    std::unique_ptr<WaylandSession> session = WaylandSession::connect();
-    if (!session)
+    std::unique_ptr<WlrootsConnection> compositor = WlrootsConnection::connect();
+    if (!compositor)
         return { nullptr, QStringLiteral("cannot connect to the Wayland compositor") };
-    if (!session->canDeliver())
+    if (!compositor->canDeliver())
         return { nullptr, QStringLiteral("the compositor offers no foreign toplevel or virtual keyboard") };
-    return { std::make_unique<WaylandDesktopSession>(std::move(session), own, keeper), {} };
+    return { std::make_unique<WaylandDesktopSession>(std::move(compositor), own, keeper), {} };
 }
 
 } // namespace Tavix::Wayland

@@ -1,7 +1,7 @@
 #include "controlshortcut.h"
 
 #include "platform/wayland/keymapfile.h"
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -38,7 +38,7 @@ std::uint32_t keycodeOf(xkb_keymap *keymap, xkb_keysym_t wanted)
 
 } // namespace
 
-bool pressControlShortcut(WaylandSession &session, char letter)
+bool pressControlShortcut(WlrootsConnection &session, char letter)
 {
     const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref);
     if (!context)

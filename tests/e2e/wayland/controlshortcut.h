@@ -3,9 +3,9 @@
 // the active window: for saving in the editors under test.
 
 namespace Tavix::Wayland {
-class WaylandSession;
+class WlrootsConnection;
 
 // False when the keymap cannot be made or the connection is lost.
-bool pressControlShortcut(WaylandSession &session, char letter);
+bool pressControlShortcut(WlrootsConnection &session, char letter);
 
 } // namespace Tavix::Wayland

@@ -31,7 +31,7 @@
 #include "platform/keyboarddelivery.h"
 #include "platform/platformchoice.h"
 #include "platform/shared/wayland/datacontrol.h"
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 #include "snippets/tablesnippets.h"
 #include "snippets/tagsnippets.h"
 
@@ -158,7 +158,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (args[0] == QLatin1String("ctrl") && args.size() == 2 && args[1].size() == 1) {
-        const std::unique_ptr<Tavix::Wayland::WaylandSession> session = Tavix::Wayland::WaylandSession::connect();
+        const std::unique_ptr<Tavix::Wayland::WlrootsConnection> session = Tavix::Wayland::WlrootsConnection::connect();
         if (!session || !session->canDeliver())
             return 1;
         return Tavix::Wayland::pressControlShortcut(*session, args[1][0].toLatin1()) ? 0 : 1;

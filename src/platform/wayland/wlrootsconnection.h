@@ -18,13 +18,13 @@ struct zwp_virtual_keyboard_manager_v1;
 
 namespace Tavix::Wayland {
 
-class WaylandSession {
-    Q_DISABLE_COPY(WaylandSession)
+class WlrootsConnection {
+    Q_DISABLE_COPY(WlrootsConnection)
 
 public:
     // Nothing when no compositor answers on WAYLAND_DISPLAY.
-    static std::unique_ptr<WaylandSession> connect();
-    ~WaylandSession();
+    static std::unique_ptr<WlrootsConnection> connect();
+    ~WlrootsConnection();
 
     // Both protocols we type with, and a seat to type on.
     bool canDeliver() const { return seat && toplevels && keyboards; }
@@ -44,7 +44,7 @@ public:
     zwp_virtual_keyboard_manager_v1 *keyboards = nullptr;
 
 private:
-    WaylandSession() = default;
+    WlrootsConnection() = default;
 };
 
 // A short look at the compositor, for the choice of backend at start.

@@ -1,4 +1,4 @@
-#include "platform/wayland/waylandsession.h"
+#include "platform/wayland/wlrootsconnection.h"
 
 #include "platform/shared/wayland/compositorlink.h"
 
@@ -14,14 +14,14 @@ namespace {
 
 void onCapabilities(void *data, wl_seat *, uint32_t capabilities)
 {
-    static_cast<WaylandSession *>(data)->seatHasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    static_cast<WlrootsConnection *>(data)->seatHasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
 }
 
 const wl_seat_listener seatListener = { .capabilities = onCapabilities, .name = nullptr };
 
 void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
 {
-    auto &session = *static_cast<WaylandSession *>(data);
+    auto &session = *static_cast<WlrootsConnection *>(data);
     zwlr_foreign_toplevel_manager_v1 *toplevels = nullptr;
     if (bindGlobal(session.seat, wl_seat_interface, 1, registry, name, interface, version))
         wl_seat_add_listener(session.seat, &seatListener, &session);
@@ -38,9 +38,9 @@ const wl_registry_listener registryListener = { .global = onGlobal, .global_remo
 
 } // namespace
 
-std::unique_ptr<WaylandSession> WaylandSession::connect()
+std::unique_ptr<WlrootsConnection> WlrootsConnection::connect()
 {
-    std::unique_ptr<WaylandSession> session(new WaylandSession);
+    std::unique_ptr<WlrootsConnection> session(new WlrootsConnection);
     if (!linkToCompositor(registryListener, session.get(), session->display, session->registry))
         return nullptr;
     // The first round trip brings the globals, the second the windows and
@@ -50,7 +50,7 @@ std::unique_ptr<WaylandSession> WaylandSession::connect()
     return session;
 }
 
-WaylandSession::~WaylandSession()
+WlrootsConnection::~WlrootsConnection()
 {
     if (!display)
         return; // no compositor answered
@@ -60,11 +60,11 @@ WaylandSession::~WaylandSession()
     unlinkFromCompositor(display, registry, seat);
 }
 
-bool WaylandSession::lost() const { return wl_display_get_error(display) != 0; }
+bool WlrootsConnection::lost() const { return wl_display_get_error(display) != 0; }
 
-bool WaylandSession::roundtrip() { return wl_display_roundtrip(display) >= 0 && !lost(); }
+bool WlrootsConnection::roundtrip() { return wl_display_roundtrip(display) >= 0 && !lost(); }
 
-bool WaylandSession::waitFor(std::chrono::milliseconds budget, const std::function<bool()> &done)
+bool WlrootsConnection::waitFor(std::chrono::milliseconds budget, const std::function<bool()> &done)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + budget;
@@ -96,7 +96,7 @@ bool WaylandSession::waitFor(std::chrono::milliseconds budget, const std::functi
 
 bool compositorLetsUsType()
 {
-    const std::unique_ptr<WaylandSession> session = WaylandSession::connect();
+    const std::unique_ptr<WlrootsConnection> session = WlrootsConnection::connect();
     return session && session->canDeliver();
 }
 
