@@ -11,8 +11,6 @@ class TestKeyInput : public QObject {
 private slots:
     void readsKeys_data();
     void readsKeys();
-    void boundaries_data();
-    void boundaries();
     void typeableTexts_data();
     void typeableTexts();
 };
@@ -49,38 +47,12 @@ void TestKeyInput::readsKeys()
     QFETCH(QList<qsizetype>, ends);
     QString gotKinds;
     QList<qsizetype> gotEnds;
-    for (qsizetype position = 0; position < text.size();) {
-        const KeyInput input = keyInputAt(text, position);
+    for (const KeyInput &input : keyInputsOf(text)) {
         gotKinds += QStringLiteral("CETU")[int(input.kind)];
         gotEnds.append(input.end);
-        position = input.end;
     }
     QCOMPARE(gotKinds, kinds);
     QCOMPARE(gotEnds, ends);
-}
-
-void TestKeyInput::boundaries_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qsizetype>("position");
-    QTest::addColumn<qsizetype>("boundary");
-
-    QTest::newRow("inside CR LF") << "a\r\nb" << qsizetype(2) << qsizetype(3);
-    QTest::newRow("before CR LF") << "a\r\nb" << qsizetype(1) << qsizetype(1);
-    QTest::newRow("inside the second CR LF of CR CR LF") << "\r\r\n" << qsizetype(2) << qsizetype(3);
-    QTest::newRow("between CR and CR") << "\r\r\n" << qsizetype(1) << qsizetype(1);
-    QTest::newRow("inside a surrogate pair") << QStringLiteral("a😀") << qsizetype(2) << qsizetype(3);
-    QTest::newRow("after a lone high surrogate")
-        << QString(QChar(0xd800)) + QChar(0xd83d) + QChar(0xde00) << qsizetype(1) << qsizetype(1);
-    QTest::newRow("the end") << "ab" << qsizetype(2) << qsizetype(2);
-}
-
-void TestKeyInput::boundaries()
-{
-    QFETCH(QString, text);
-    QFETCH(qsizetype, position);
-    QFETCH(qsizetype, boundary);
-    QCOMPARE(keyInputBoundary(text, position), boundary);
 }
 
 void TestKeyInput::typeableTexts_data()

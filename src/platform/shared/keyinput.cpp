@@ -59,16 +59,4 @@ KeyInputs keyInputsOf(QStringView text)
     return keys;
 }
 
-qsizetype keyInputBoundary(QStringView text, qsizetype position)
-{
-    // Only the second half of a CR LF pair or of a surrogate pair lies
-    // inside a key input.
-    if (position <= 0 || position >= text.size())
-        return position;
-    const QChar before = text[position - 1];
-    const QChar at = text[position];
-    const bool inside = (before == u'\r' && at == u'\n') || (before.isHighSurrogate() && at.isLowSurrogate());
-    return inside ? position + 1 : position;
-}
-
 } // namespace Tavix

@@ -41,7 +41,4 @@ inline qsizetype textEndAfter(const KeyInputs &keys, std::size_t count)
     return count == 0 ? 0 : keys[count - 1].end;
 }
 
-// The smallest key input boundary at or after position.
-qsizetype keyInputBoundary(QStringView text, qsizetype position);
-
 } // namespace Tavix
