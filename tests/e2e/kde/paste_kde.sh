@@ -59,6 +59,23 @@ step_user_tag() { # from Build
     keys alt+p
 }
 step_back_to_title() { shift_tabs 1; } # from the tab strip: Alt+P leaves the focus where it is
+# A long text through the window: a 40 x 40 table from the builder, with
+# no caption; back on the tab strip, at "User Tags", as Alt+P leaves it.
+step_long_table() { # from the tab strip at "User Tags"
+    keys Right
+    tabs 17
+    clear_box
+    type_text 40
+    keys Tab
+    clear_box
+    type_text 40
+    tabs 2
+    clear_box
+    shift_tabs 1
+    keys Space
+}
+step_long_table_done() { shift_tabs 19; keys Left; } # from Build
+driver print --table 40x40 | saved >"$E2E_DIR/long.txt"
 
 # Waits for the delivery the last step started to end, as the program
 # tells on standard error; it must have ended as done.
@@ -106,6 +123,25 @@ for editor in geany kate konsole; do
         e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
         e2e_log "ok: the user's clipboard is back after $what"
     done
+    if [[ $editor != geany ]]; then
+        what="the 40 x 40 table into $editor"
+        if [[ $editor == konsole ]]; then
+            : >"$file"
+        else
+            kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
+            kde_tool ctrl a
+        fi
+        focus_tool
+        before=$(e2e_deliveries_ended)
+        step_long_table
+        wait_delivered "$before" "$what"
+        [[ $editor == konsole ]] || kde_tool ctrl s
+        saved_by "$editor" "$E2E_DIR/long.txt" >"$E2E_DIR/expected.txt"
+        expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
+        e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
+        focus_tool
+        step_long_table_done
+    fi
     # Asked once an editor: each question to KWin's scripting costs a
     # second on a busy machine.
     ! has_title "Tag Error" || e2e_fail "$editor: a Tag Error box opened"
