@@ -87,6 +87,31 @@ wait_delivered() {
         e2e_fail "$what: the delivery did not end as done: $(grep '^tavix: delivery' "$E2E_DIR/processes.log" | tail -n1)"
 }
 
+# One case into the editor (editor, title and file say which): its text
+# emptied or all selected, STEP done in the tool's window; the delivery
+# must end as done, the saved text be TEXT byte for byte, and the user's
+# clipboard come back.
+window_case() {
+    local step=$1 text=$2 what=$3 before
+    if [[ $editor == konsole ]]; then
+        : >"$file"
+    else
+        # All selected, for the paste to replace: the title stays the
+        # one picked in Document Title (no mark of a change).
+        kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
+        kde_tool ctrl a
+    fi
+    focus_tool
+    before=$(e2e_deliveries_ended)
+    "step_$step"
+    wait_delivered "$before" "$what"
+    [[ $editor == konsole ]] || kde_tool ctrl s
+    saved_by "$editor" "$text" >"$E2E_DIR/expected.txt"
+    expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
+    e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
+    e2e_log "ok: the user's clipboard is back after $what"
+}
+
 started=$SECONDS
 for editor in geany kate konsole; do
     case $editor in
@@ -97,48 +122,16 @@ for editor in geany kate konsole; do
     focus_tool
     step_title "$part"
     for step in "${WINDOW_CASES[@]}"; do
-        text=$(window_case_file "$step")
-        what="$step into $editor"
-        if [[ $editor == konsole ]]; then
-            : >"$file"
-        else
-            # All selected, for the paste to replace: the title stays the
-            # one picked in Document Title (no mark of a change).
-            kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
-            kde_tool ctrl a
-        fi
-        focus_tool
-        before=$(e2e_deliveries_ended)
-        "step_$step"
-        wait_delivered "$before" "$what"
+        window_case "$step" "$E2E_DIR/$(window_case_file "$step")" "$step into $editor"
         if [[ $editor == konsole && $step == user_tag && $(kde_tool fakeinput) -lt 6 ]]; then
             # Before KWin 6.5 fake input takes key codes only: a text with
             # characters no layout has goes by konsole's own paste instead.
             grep -q '^tavix: .*keys cannot carry the text: by paste' "$E2E_DIR/processes.log" ||
-                e2e_fail "$what: not handed to konsole's paste"
+                e2e_fail "$step into $editor: not handed to konsole's paste"
         fi
-        [[ $editor == konsole ]] || kde_tool ctrl s
-        saved_by "$editor" "$E2E_DIR/$text" >"$E2E_DIR/expected.txt"
-        expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
-        e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
-        e2e_log "ok: the user's clipboard is back after $what"
     done
     if [[ $editor != geany ]]; then
-        what="the 40 x 40 table into $editor"
-        if [[ $editor == konsole ]]; then
-            : >"$file"
-        else
-            kde_tool activate "$title" || e2e_fail "$what: cannot activate $title"
-            kde_tool ctrl a
-        fi
-        focus_tool
-        before=$(e2e_deliveries_ended)
-        step_long_table
-        wait_delivered "$before" "$what"
-        [[ $editor == konsole ]] || kde_tool ctrl s
-        saved_by "$editor" "$E2E_DIR/long.txt" >"$E2E_DIR/expected.txt"
-        expect_bytes "$file" "$E2E_DIR/expected.txt" "$what"
-        e2e_wait_for 10 "$what: the user's clipboard back" clipboard_is_users
+        window_case long_table "$E2E_DIR/long.txt" "the 40 x 40 table into $editor"
         focus_tool
         step_long_table_done
     fi
